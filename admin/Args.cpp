@@ -1,0 +1,39 @@
+#include "admin/Args.h"
+
+#include <cstdio>
+
+std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args, const std::set<std::string>& valued,
+                                    const std::set<std::string>& flags) {
+  ParsedArgs parsed;
+  std::size_t i = 0;
+  for (; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--") {
+      ++i;
+      break;
+    }
+    if (a.size() < 2 || a[0] != '-') break;
+    if (a == "--help" || a == "-h") {
+      parsed.help = true;
+    } else if (valued.count(a)) {
+      if (i + 1 >= args.size()) return std::nullopt;
+      parsed.options[a] = args[++i];
+    } else if (flags.count(a)) {
+      parsed.options[a] = "";
+    } else {
+      return std::nullopt;
+    }
+  }
+  for (; i < args.size(); ++i) parsed.operands.push_back(args[i]);
+  return parsed;
+}
+
+int UsageError(const std::string& usage) {
+  std::fprintf(stderr, "usage: %s\n", usage.c_str());
+  return kUsageExit;
+}
+
+int PrintHelp(const std::string& usage) {
+  std::printf("usage: %s\n", usage.c_str());
+  return 0;
+}

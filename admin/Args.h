@@ -1,0 +1,26 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+inline constexpr int kUsageExit = 64;
+
+struct ParsedArgs {
+  std::map<std::string, std::string> options;  // "--seed" -> "7"; flags map to ""
+  std::vector<std::string> operands;
+  bool help = false;
+};
+
+// Options come before the operands; "--" ends them so an operand may begin
+// with "-". `valued` names the options that take a value, `flags` those that
+// don't. Nothing on a wrong call (unknown option, missing value).
+std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args, const std::set<std::string>& valued,
+                                    const std::set<std::string>& flags = {});
+
+// Prints the usage on standard error and returns kUsageExit.
+int UsageError(const std::string& usage);
+// Prints the usage on standard output and returns 0.
+int PrintHelp(const std::string& usage);

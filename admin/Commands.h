@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Each takes the words after its name and returns the exit code.
+int RunEval(const std::vector<std::string>& args);
+int RunPreview(const std::vector<std::string>& args);
+int RunMatch(const std::vector<std::string>& args);
+int RunEncode(const std::vector<std::string>& args);
+int RunDecode(const std::vector<std::string>& args);
+int RunSetPassword(const std::vector<std::string>& args);

@@ -1,0 +1,48 @@
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "admin/Args.h"
+#include "admin/Commands.h"
+
+namespace {
+
+struct AdminCommand {
+  const char* name;
+  int (*run)(const std::vector<std::string>&);
+  const char* summary;
+};
+
+constexpr AdminCommand kCommands[] = {
+    {"eval", RunEval, "evaluate an expression"},
+    {"preview", RunPreview, "load a question file as a student would get it"},
+    {"match", RunMatch, "check an answer against an accepted answer"},
+    {"encode", RunEncode, "encode a file"},
+    {"decode", RunDecode, "decode a file"},
+    {"set-password", RunSetPassword, "set the proctor password of an exam executable"},
+};
+
+void PrintCommands(std::FILE* out) {
+  std::fprintf(out, "usage: exam-admin COMMAND [OPTIONS] [--] OPERANDS\ncommands:\n");
+  for (const AdminCommand& c : kCommands) std::fprintf(out, "  %-13s %s\n", c.name, c.summary);
+  std::fprintf(out, "Each command takes --help.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    PrintCommands(stderr);
+    return kUsageExit;
+  }
+  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+    PrintCommands(stdout);
+    return 0;
+  }
+  std::vector<std::string> args(argv + 2, argv + argc);
+  for (const AdminCommand& c : kCommands)
+    if (std::strcmp(argv[1], c.name) == 0) return c.run(args);
+  PrintCommands(stderr);
+  return kUsageExit;
+}

@@ -1,0 +1,14 @@
+# exam_library(NAME DIR dir [LIBS libs...])
+# A static library of every .cpp directly in `dir` (an interface library while
+# the folder has none yet), linked publicly to `libs`.
+function(exam_library name)
+  cmake_parse_arguments(L "" "DIR" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${L_DIR}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_link_libraries(${name} PUBLIC ${L_LIBS})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${L_LIBS})
+  endif()
+endfunction()

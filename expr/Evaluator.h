@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+struct Evaluation {
+  double Value = 0;
+  int ErrorPosition = 0;  // 0 = success; otherwise 1-based
+  std::string Status;     // "OK" or "BAD PARSE,->" + text
+};
+
+Evaluation Evaluate(std::string_view text);

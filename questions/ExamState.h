@@ -1,0 +1,15 @@
+#pragma once
+
+#include "questions/QuestionStore.h"
+#include "questions/Variables.h"
+#include "shell/BuildConfig.h"
+
+// The program-wide state of the exam (the grade log and the generator live
+// beside it in the application, see shell/Exam.h).
+struct ExamState {
+  QuestionStore Store;
+  VariableTable Variables;
+  bool QuestionSolved = false;
+  bool PrecisionHintAllowed = true;
+  bool KeepPlainFiles = kKeepPlainFiles;
+};

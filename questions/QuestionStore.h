@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class Dialogs;
+class LogSink;
+class RandomSource;
+class VariableTable;
+
+inline constexpr int kMaxStoredLines = 100;
+inline constexpr const char* kDefaultPicture = "#########.##";
+inline constexpr double kDefaultTolerance = 0.001;
+
+// The one loaded question, exactly as this student sees it.
+struct QuestionStore {
+  std::string QuestionFileName;            // as the chooser returned it, up to 79 characters
+  std::string QuestionFilePath;            // full path, up to 79 characters
+  std::vector<std::string> QuestionLines;  // "Q:" lines, tag included; at most 100
+  std::vector<std::string> OtherLines;     // every other line; at most 100
+  std::string ValuePicture = kDefaultPicture;
+  double AnswerTolerance = kDefaultTolerance;
+  bool AnswerLetterSet = false;
+  char AnswerLetter = 0;
+  std::string AnswerLine;  // the last "A:" line stored since start-up
+
+  int QuestionLineCount() const { return static_cast<int>(QuestionLines.size()); }
+  int OtherLineCount() const { return static_cast<int>(OtherLines.size()); }
+};
+
+// Reads store.QuestionFileName into the store, defining its variables in
+// `variables` and writing every line to `log`.
+void LoadQuestion(QuestionStore& store, VariableTable& variables, LogSink& log, Dialogs& dialogs,
+                  RandomSource& random);
+void ClearQuestion(QuestionStore& store);

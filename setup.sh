@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Set-up for a fresh Debian 12 machine: installs the Debian packages the
+# project needs and the machine lacks, builds, then
+#   ./setup.sh demo   starts the exam in a demo exam directory made from samples/
+#   ./setup.sh test   runs the whole test suite (and the fuzz targets briefly)
+set -euo pipefail
+cd "$(dirname "$0")"
+root=$(pwd)
+mode=${1:-}
+case "$mode" in demo|test|build) ;; *) echo "usage: ./setup.sh demo|test|build" >&2; exit 64 ;; esac
+
+packages=(cmake make g++ pkg-config libncurses-dev libsodium-dev libgtest-dev libgmock-dev
+          libbenchmark-dev libmuparser-dev sharutils tmux clang libclang-rt-14-dev strace)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" = 0 ]; then
+    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+  elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+    sudo apt-get update -qq && sudo DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+  else
+    echo "Please install the missing packages first:" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+fi
+
+jobs=$(nproc)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$jobs"
+
+case "$mode" in
+build) ;;
+demo)
+  demo="$root/build/demo"
+  rm -rf "$demo" && mkdir -p "$demo"
+  cp build/KOR0301.EXE "$demo/"
+  cp samples/*.QSN "$demo/" 2>/dev/null || true
+  password=$(LC_ALL=C tr -dc 'A-Z' </dev/urandom | head -c 6)
+  printf '%s\n' "$password" | build/exam-admin set-password "$demo/KOR0301.EXE"
+  echo "Demo exam in $demo; proctor password: $password"
+  read -r -p "Press Enter to start the exam..." _ || true
+  cd "$demo" && exec ./KOR0301.EXE
+  ;;
+test)
+  status=0
+  (cd build && ctest -j"$jobs" --output-on-failure --timeout 600) || status=1
+  if command -v clang++ >/dev/null; then
+    CXX=clang++ CC=clang cmake -S . -B build-fuzz -DEXAM_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build-fuzz -j"$jobs"
+    (cd build-fuzz && ctest -j"$jobs" --output-on-failure --timeout 600) || status=1
+  fi
+  exit $status
+  ;;
+esac

@@ -1,0 +1,28 @@
+#include "shell/ConsoleDialogs.h"
+
+#include <cstdio>
+
+Command ConsoleDialogs::MessageBox(MessageKind kind, const std::string& text) {
+  const char* tag = kind == MessageKind::Error ? "error" : kind == MessageKind::Warning ? "warning" : "info";
+  std::fprintf(stderr, "%s: %s\n", tag, text.c_str());
+  std::fflush(stderr);
+  return kind == MessageKind::Warning ? cmYes : cmOK;
+}
+
+Command ConsoleDialogs::InputBox(const std::string&, const std::string&, std::string&, int, bool) {
+  return cmCancel;
+}
+
+Command ConsoleDialogs::ShowMessageLines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) std::fprintf(stderr, "info: %s\n", line.c_str());
+  return cmCancel;
+}
+
+std::string ConsoleDialogs::EditComment() { return {}; }
+
+std::optional<std::string> ConsoleDialogs::ChooseFile(const std::string&, const std::string&, const std::string&,
+                                                      int) {
+  return std::nullopt;
+}
+
+void ConsoleDialogs::EnableCommand(Command, bool) {}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "shell/LogSink.h"
+
+class Clock;
+class Dialogs;
+
+// The student's log: every line is one write, synced before the program goes on.
+class GradeLog final : public LogSink {
+ public:
+  GradeLog(Dialogs& dialogs, const Clock& clock) : dialogs_(dialogs), clock_(clock) {}
+  ~GradeLog() override;
+  GradeLog(const GradeLog&) = delete;
+  GradeLog& operator=(const GradeLog&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  const std::string& FileName() const { return fileName_; }
+
+  // Continues an existing log or creates it; stops the program on failure.
+  void Open(const std::string& fileName);
+  void LogLine(const std::string& text) override;
+  // Stops the program when closing fails (also when the log is not open).
+  void Close();
+
+ private:
+  Dialogs& dialogs_;
+  const Clock& clock_;
+  std::string fileName_;
+  int fd_ = -1;
+};

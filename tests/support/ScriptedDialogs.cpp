@@ -1,0 +1,81 @@
+#include "tests/support/ScriptedDialogs.h"
+
+std::vector<std::string> ScriptedDialogs::Messages(MessageKind kind) const {
+  std::vector<std::string> texts;
+  for (const DialogCall& call : calls_)
+    if (call.type == DialogCall::Type::Message && call.kind == kind) texts.push_back(call.text);
+  return texts;
+}
+
+std::vector<std::string> ScriptedDialogs::AllMessages() const {
+  std::vector<std::string> texts;
+  for (const DialogCall& call : calls_)
+    if (call.type == DialogCall::Type::Message) texts.push_back(call.text);
+  return texts;
+}
+
+bool ScriptedDialogs::IsEnabled(Command command) const {
+  auto it = enabled_.find(command);
+  return it == enabled_.end() || it->second;
+}
+
+Command ScriptedDialogs::MessageBox(MessageKind kind, const std::string& text) {
+  DialogCall call{DialogCall::Type::Message};
+  call.kind = kind;
+  call.text = text;
+  calls_.push_back(call);
+  if (messageReplies_.empty()) return kind == MessageKind::Warning ? cmYes : cmOK;
+  Command reply = messageReplies_.front();
+  messageReplies_.pop_front();
+  return reply;
+}
+
+Command ScriptedDialogs::InputBox(const std::string& title, const std::string& label, std::string& text,
+                                  int limit, bool masked) {
+  DialogCall call{DialogCall::Type::Input};
+  call.title = title;
+  call.label = label;
+  call.text = text;
+  call.limit = limit;
+  call.masked = masked;
+  calls_.push_back(call);
+  if (inputs_.empty()) throw ScriptExhausted("input box \"" + title + "\" with no scripted input");
+  Input input = inputs_.front();
+  inputs_.pop_front();
+  if (input.typed && input.reply != cmCancel) {
+    text = *input.typed;
+    if (static_cast<int>(text.size()) > limit) text.resize(static_cast<std::size_t>(limit));
+  }
+  return input.reply;
+}
+
+Command ScriptedDialogs::ShowMessageLines(const std::vector<std::string>& lines) {
+  DialogCall call{DialogCall::Type::Lines};
+  call.lines = lines;
+  calls_.push_back(call);
+  return cmCancel;
+}
+
+std::string ScriptedDialogs::EditComment() {
+  calls_.push_back(DialogCall{DialogCall::Type::Comment});
+  if (comments_.empty()) throw ScriptExhausted("comment dialog with no scripted text");
+  std::string text = comments_.front();
+  comments_.pop_front();
+  return text;
+}
+
+std::optional<std::string> ScriptedDialogs::ChooseFile(const std::string& wildcard, const std::string& title,
+                                                       const std::string& label, int historyId) {
+  DialogCall call{DialogCall::Type::Choose};
+  call.title = title;
+  call.label = label;
+  call.text = wildcard;
+  call.historyId = historyId;
+  calls_.push_back(call);
+  if (choices_.empty()) throw ScriptExhausted("file dialog with no scripted choice");
+  std::optional<std::string> choice = choices_.front();
+  choices_.pop_front();
+  return choice;
+}
+
+void ScriptedDialogs::EnableCommand(Command command, bool enabled) { enabled_[command] = enabled; }

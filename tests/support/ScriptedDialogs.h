@@ -1,0 +1,70 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "shell/Dialogs.h"
+
+// The tests' stand-in for the screen: records every call in order and answers
+// from queued replies. A box that needs typed input and finds none queued
+// throws ScriptExhausted, so a flow that asks once too often fails the test
+// instead of looping.
+struct ScriptExhausted : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct DialogCall {
+  enum class Type { Message, Input, Lines, Comment, Choose } type;
+  MessageKind kind = MessageKind::Error;  // Message
+  std::string title;                      // Input, Choose
+  std::string label;                      // Input, Choose (wildcard for Choose)
+  std::string text;                       // Message text; Input's initial text
+  int limit = 0;                          // Input
+  bool masked = false;                    // Input
+  std::vector<std::string> lines;         // Lines
+  int historyId = 0;                      // Choose
+};
+
+class ScriptedDialogs : public Dialogs {
+ public:
+  void QueueMessageReply(Command reply) { messageReplies_.push_back(reply); }
+  // What the student types into the next input box (replacing its initial
+  // text), and the command that ends the box.
+  void QueueInput(std::string typed, Command reply = cmOK) { inputs_.push_back({std::move(typed), reply}); }
+  // Ends the next input box with Escape, leaving its text unchanged.
+  void QueueInputEscape() { inputs_.push_back({std::nullopt, cmCancel}); }
+  void QueueComment(std::string text) { comments_.push_back(std::move(text)); }
+  void QueueChoice(std::optional<std::string> path) { choices_.push_back(std::move(path)); }
+
+  const std::vector<DialogCall>& Calls() const { return calls_; }
+  // The texts of the message boxes of one kind, in order.
+  std::vector<std::string> Messages(MessageKind kind) const;
+  std::vector<std::string> AllMessages() const;
+  bool IsEnabled(Command command) const;
+  void ClearCalls() { calls_.clear(); }
+
+  Command MessageBox(MessageKind kind, const std::string& text) override;
+  Command InputBox(const std::string& title, const std::string& label, std::string& text, int limit,
+                   bool masked) override;
+  Command ShowMessageLines(const std::vector<std::string>& lines) override;
+  std::string EditComment() override;
+  std::optional<std::string> ChooseFile(const std::string& wildcard, const std::string& title,
+                                        const std::string& label, int historyId) override;
+  void EnableCommand(Command command, bool enabled) override;
+
+ private:
+  struct Input {
+    std::optional<std::string> typed;
+    Command reply;
+  };
+  std::vector<DialogCall> calls_;
+  std::deque<Command> messageReplies_;
+  std::deque<Input> inputs_;
+  std::deque<std::string> comments_;
+  std::deque<std::optional<std::string>> choices_;
+  std::map<Command, bool> enabled_;
+};

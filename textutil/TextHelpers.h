@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+struct WrappedLine {
+  std::string Line;
+  std::string Rest;
+};
+
+WrappedLine WrapToMargin(std::string_view text, int margin, bool fill);
+unsigned char UpperCaseChar(unsigned char c);
+std::string UpperCaseText(std::string_view text);
+std::string RemoveBlanks(std::string_view text);
+// Correct for overlapping areas (copies from the top down when dst lies above src).
+void CopyBytes(const void* src, void* dst, std::size_t count);
