@@ -1,0 +1,85 @@
+#pragma once
+
+#include <bitset>
+#include <memory>
+
+#include "tv/Backend.h"
+#include "tv/Group.h"
+
+class TDesktop;
+class TMenuBar;
+class TStatusLine;
+
+// The enabled state of every command.
+class TCommandSet {
+ public:
+  TCommandSet() { bits_.set(); }
+  bool has(Command command) const { return bits_.test(command); }
+  void enable(Command command) { bits_.set(command); }
+  void disable(Command command) { bits_.reset(command); }
+
+ private:
+  std::bitset<65536> bits_;
+};
+
+// The root of the view tree: owns the terminal back end, the event loop, the
+// command set, the desktop, menu bar and status line.
+class TProgram : public TGroup {
+ public:
+  explicit TProgram(std::unique_ptr<TerminalBackend> backend);
+  ~TProgram() override;
+
+  // Builds desktop, status line and menu bar through the virtual init
+  // functions; call it at the start of the derived constructor's body.
+  void initialise();
+  virtual std::unique_ptr<TStatusLine> initStatusLine(const TRect& bounds);
+  virtual std::unique_ptr<TMenuBar> initMenuBar(const TRect& bounds);
+  virtual std::unique_ptr<TDesktop> initDesktop(const TRect& bounds);
+
+  // Runs until cmQuit ends the loop.
+  virtual void run();
+  void getEvent(TEvent& event) override;
+  void putEvent(const TEvent& event) override;
+  void handleEvent(TEvent& event) override;
+  virtual void idle();
+  const TPalette& getPalette() const override;
+
+  // Inserts the view into the desktop when valid; otherwise discards it and returns null.
+  TView* validView(std::unique_ptr<TView> view);
+  virtual void outOfMemory();
+
+  // The whole screen repainted and sent to the terminal now.
+  void redraw();
+  void invalidate() { needsRepaint_ = true; }
+  void suspend();
+  void resume();
+  // SIGHUP, SIGTERM, or the terminal gone: the default gives the terminal
+  // back and ends the process; the application runs its orderly shutdown.
+  virtual void terminate();
+
+  TerminalBackend& backend() { return *backend_; }
+  TCommandSet& commands() { return commands_; }
+  const TCommandSet& commands() const { return commands_; }
+
+  // The program now running (set by the constructor, cleared by the
+  // destructor); message boxes and modal dialogs find the desktop through it.
+  static TProgram* application;
+  TDesktop* desktop = nullptr;
+  TMenuBar* menuBar = nullptr;
+  TStatusLine* statusLine = nullptr;
+
+ private:
+  std::unique_ptr<TerminalBackend> backend_;
+  TCommandSet commands_;
+  TFrameBuffer frame_;
+  bool needsRepaint_ = true;
+  bool hasPending_ = false;
+  TEvent pending_;
+};
+
+// The program with the standard look and the window keys of an application.
+class TApplication : public TProgram {
+ public:
+  explicit TApplication(std::unique_ptr<TerminalBackend> backend);
+  void handleEvent(TEvent& event) override;
+};
