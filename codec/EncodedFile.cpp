@@ -1,0 +1,258 @@
+#include "codec/EncodedFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "codec/FileNames.h"
+#include "codec/ReplacementFile.h"
+#include "codec/TextLineReader.h"
+#include "shell/Dialogs.h"
+#include "textutil/Text.h"
+
+namespace {
+
+constexpr std::size_t kMessageLimit = 80;
+constexpr std::size_t kBytesPerLine = 45;
+constexpr char kLineEnd[] = "\r\n";
+
+constexpr char kIncompleteHeader[] = "Incomplete header";
+constexpr char kBlankLine[] = "Blank line in file";
+constexpr char kLineTooShort[] = "Line too short.";
+constexpr char kIllegalCharacter[] = "Illegal character in line.";
+constexpr char kAbnormalEnd[] = "Abnormal end.";
+constexpr char kIllegalHeaderName[] = "Illegal file name in header.";
+constexpr char kNoHeader[] = "No header in file";
+
+bool Abandon(Dialogs& dialogs, const std::string& text) {
+  dialogs.MessageBox(MessageKind::Error, LimitText(text, kMessageLimit));
+  return false;
+}
+
+std::string CantOpenFile(const std::string& name) { return "Can't open file " + name; }
+std::string CantCreate(const std::string& name) { return "Can't open " + name + ";Major error"; }
+std::string CantRead(const std::string& name) { return "Can't read file " + name; }
+std::string CantWrite(const std::string& name) { return "Can't write " + name + ";Major error"; }
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+  int Get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// A regular file opened for reading, or -1.
+int OpenRegularFile(const std::string& name, struct stat& info) {
+  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool IsSameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Writer: 0 becomes the backquote, never a space.
+constexpr char EncodedChar(unsigned value) { return value == 0 ? '`' : static_cast<char>(32 + value); }
+
+// Reader: codes 32 to 96 are legal, space and backquote both 0; -1 marks the rest.
+constexpr std::array<signed char, 256> kDecodedValue = [] {
+  std::array<signed char, 256> table{};
+  for (int c = 0; c < 256; ++c) table[c] = c >= 32 && c <= 96 ? static_cast<signed char>((c - 32) & 63) : -1;
+  return table;
+}();
+
+// One data line of `count` bytes (1 to 45) with CR LF; returns its length.
+std::size_t EncodeLine(const unsigned char* bytes, std::size_t count, char* out) {
+  char* p = out;
+  *p++ = EncodedChar(static_cast<unsigned>(count));
+  for (std::size_t i = 0; i < count; i += 3) {
+    const unsigned b0 = bytes[i];
+    const unsigned b1 = i + 1 < count ? bytes[i + 1] : 0;
+    const unsigned b2 = i + 2 < count ? bytes[i + 2] : 0;
+    *p++ = EncodedChar(b0 >> 2);
+    *p++ = EncodedChar(((b0 & 3) << 4) | (b1 >> 4));
+    *p++ = EncodedChar(((b1 & 15) << 2) | (b2 >> 6));
+    *p++ = EncodedChar(b2 & 63);
+  }
+  *p++ = '\r';
+  *p++ = '\n';
+  return static_cast<std::size_t>(p - out);
+}
+
+// Fills `buffer` as far as the file allows; -1 on a read error.
+ssize_t ReadFully(int fd, unsigned char* buffer, std::size_t size) {
+  std::size_t filled = 0;
+  while (filled < size) {
+    const ssize_t got = read(fd, buffer + filled, size - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  return static_cast<ssize_t>(filled);
+}
+
+// Writes the data lines and the empty data line; false on a read error.
+bool EncodeData(int plainFd, ReplacementFile& out) {
+  constexpr std::size_t kLinesPerChunk = 1456;
+  std::vector<unsigned char> plain(kBytesPerLine * kLinesPerChunk);
+  std::vector<char> text((kBytesPerLine / 3 * 4 + 3) * kLinesPerChunk);
+  for (;;) {
+    const ssize_t got = ReadFully(plainFd, plain.data(), plain.size());
+    if (got < 0) return false;
+    const auto count = static_cast<std::size_t>(got);
+    std::size_t length = 0;
+    for (std::size_t at = 0; at < count; at += kBytesPerLine)
+      length += EncodeLine(plain.data() + at, std::min(kBytesPerLine, count - at), text.data() + length);
+    out.Write(text.data(), length);
+    if (count < plain.size()) break;
+  }
+  out.Write("`\r\n", 3);
+  return true;
+}
+
+struct Header {
+  std::string mode;
+  std::string name;
+};
+
+// The mode and name fields after "begin "; nothing when the line runs out first.
+std::optional<Header> ParseHeader(std::string_view line) {
+  std::string text(line);
+  text += ' ';
+  std::size_t position = 6;
+  std::string fields[2];
+  for (std::string& field : fields) {
+    while (position < text.size() && text[position] == ' ') ++position;
+    if (position >= text.size()) return std::nullopt;
+    const std::size_t start = position;
+    while (text[position] != ' ') ++position;
+    field = text.substr(start, position - start);
+  }
+  return Header{fields[0], fields[1]};
+}
+
+// Decodes one data line into `out`, group by group; on a fault the groups
+// before it are kept and its message returned.
+const char* DecodeDataLine(std::string_view line, ReplacementFile& out) {
+  const int count = kDecodedValue[static_cast<unsigned char>(line[0])];
+  if (count < 0) return kIllegalCharacter;
+  unsigned char bytes[64 + 2];
+  int produced = 0;
+  std::size_t position = 1;
+  const char* fault = nullptr;
+  while (produced < count) {
+    int values[4];
+    for (int& value : values) {
+      if (position >= line.size()) fault = kLineTooShort;
+      else if ((value = kDecodedValue[static_cast<unsigned char>(line[position++])]) < 0) fault = kIllegalCharacter;
+      if (fault != nullptr) break;
+    }
+    if (fault != nullptr) break;
+    bytes[produced] = static_cast<unsigned char>(values[0] << 2 | values[1] >> 4);
+    bytes[produced + 1] = static_cast<unsigned char>(values[1] << 4 | values[2] >> 2);
+    bytes[produced + 2] = static_cast<unsigned char>(values[2] << 6 | values[3]);
+    produced = std::min(produced + 3, count);
+  }
+  out.Write(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(produced));
+  return fault;
+}
+
+// The data lines, the empty data line and the end line; the message of the
+// first fault, or nothing.
+const char* DecodeBody(TextLineReader& reader, ReplacementFile& out) {
+  for (;;) {
+    const std::string_view line = reader.ReadLine();
+    if (line.empty()) return kBlankLine;
+    if (line[0] == ' ' || line[0] == '`') break;
+    if (const char* fault = DecodeDataLine(line, out)) return fault;
+  }
+  if (reader.AtEnd()) return kAbnormalEnd;
+  const std::string_view last = reader.ReadLine();
+  if (last.size() < 3 || last.substr(0, 3) != "end") return kAbnormalEnd;
+  return nullptr;
+}
+
+ReplacementFile::Existing ToExisting(ExistingPlainFile existing) {
+  return existing == ExistingPlainFile::Keep ? ReplacementFile::Existing::Keep : ReplacementFile::Existing::Replace;
+}
+
+}  // namespace
+
+std::string EncodedNameFor(const std::string& plainName, const std::string& encodedExtension) {
+  return plainName.substr(0, plainName.find('.')) + encodedExtension;
+}
+
+bool EncodeFile(const std::string& plainName, const std::string& encodedExtension, Dialogs& dialogs) {
+  // The name goes into the header; one that decoding couldn't restore whole isn't encoded.
+  if (!IsPortableBareName(plainName)) return Abandon(dialogs, "Illegal file name " + plainName);
+  struct stat plainInfo {};
+  const FileDescriptor plain(OpenRegularFile(plainName, plainInfo));
+  if (plain.Get() < 0) return Abandon(dialogs, CantOpenFile(plainName));
+
+  const std::string encodedName = EncodedNameFor(plainName, encodedExtension);
+  struct stat encodedInfo {};
+  if (!IsBareName(encodedName) || (lstat(encodedName.c_str(), &encodedInfo) == 0 && IsSameFile(plainInfo, encodedInfo)))
+    return Abandon(dialogs, CantCreate(encodedName));
+  ReplacementFile encoded(encodedName);
+  if (!encoded.IsOpen()) return Abandon(dialogs, CantCreate(encodedName));
+
+  encoded.Write("begin 644 " + plainName + kLineEnd);
+  if (!EncodeData(plain.Get(), encoded)) return Abandon(dialogs, CantRead(plainName));
+  encoded.Write(std::string("end") + kLineEnd);
+  if (encoded.Commit() == ReplacementFile::Outcome::Failed) return Abandon(dialogs, CantWrite(encodedName));
+  return true;
+}
+
+bool DecodeFile(const std::string& encodedName, Dialogs& dialogs, ExistingPlainFile existing) {
+  struct stat encodedInfo {};
+  const FileDescriptor encoded(OpenRegularFile(encodedName, encodedInfo));
+  if (encoded.Get() < 0) return Abandon(dialogs, CantOpenFile(encodedName));
+  TextLineReader reader(encoded.Get());
+
+  std::string_view line;
+  do {
+    if (reader.AtEnd()) return Abandon(dialogs, reader.Failed() ? CantRead(encodedName) : kNoHeader);
+    line = reader.ReadLine();
+  } while (line.substr(0, 6) != "begin ");
+  const std::optional<Header> header = ParseHeader(line);
+  if (!header) return Abandon(dialogs, kIncompleteHeader);
+
+  // The name comes from inside the file: it may only name a regular file in
+  // this directory, and never the file being read.
+  const std::string& plainName = header->name;
+  struct stat plainInfo {};
+  if (!IsBareName(plainName)) return Abandon(dialogs, kIllegalHeaderName);
+  if (lstat(plainName.c_str(), &plainInfo) == 0) {
+    if (!S_ISREG(plainInfo.st_mode) || IsSameFile(plainInfo, encodedInfo)) return Abandon(dialogs, kIllegalHeaderName);
+    if (existing == ExistingPlainFile::Keep) return true;
+  }
+
+  ReplacementFile plain(plainName);
+  if (!plain.IsOpen()) return Abandon(dialogs, CantCreate(plainName));
+  const char* fault = DecodeBody(reader, plain);
+  if (reader.Failed()) return Abandon(dialogs, CantRead(encodedName));
+  const ReplacementFile::Outcome outcome = plain.Commit(ToExisting(existing));
+  // A fault leaves what was decoded before it; its own message is the one shown.
+  if (fault != nullptr) return Abandon(dialogs, fault);
+  if (outcome == ReplacementFile::Outcome::Failed) return Abandon(dialogs, CantWrite(plainName));
+  return true;
+}

@@ -1,0 +1,90 @@
+#include "codec/FileSetConversion.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <vector>
+
+#include "codec/EncodedFile.h"
+#include "codec/FileNames.h"
+#include "codec/ReplacementFile.h"
+#include "shell/Dialogs.h"
+#include "textutil/Text.h"
+
+namespace {
+
+constexpr std::size_t kMessageLimit = 80;
+
+void Report(Dialogs& dialogs, const std::string& text) {
+  dialogs.MessageBox(MessageKind::Error, LimitText(text, kMessageLimit));
+}
+
+bool HaveSameContent(const std::string& a, const std::string& b) {
+  std::ifstream first(a, std::ios::binary);
+  std::ifstream second(b, std::ios::binary);
+  if (!first || !second) return false;
+  return std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
+                    std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>());
+}
+
+// A marker whose question name is taken (a run that ended without its exit
+// conversion, and a start-up that decoded the question again): a marker with
+// the same text is a spare copy and goes; any other stays, so nothing is lost.
+void RestoreQuestionName(const std::string& markerName, Dialogs& dialogs) {
+  const std::string questionName = WithExtension(markerName, ".QSN");
+  if (RenameWithoutReplacing(markerName, questionName)) return;
+  if (errno != EEXIST) return;
+  if (HaveSameContent(markerName, questionName))
+    unlink(markerName.c_str());
+  else
+    Report(dialogs, "File name taken: " + questionName);
+}
+
+// Encodes every listed file, then deletes those whose encoding completed. A
+// second file that would share an encoded name isn't encoded over the first.
+void EncodeAndDelete(const std::vector<std::string>& names, const std::string& encodedExtension, Dialogs& dialogs) {
+  std::set<std::string> written;
+  std::vector<std::string> completed;
+  for (const std::string& name : names) {
+    const std::string encodedName = EncodedNameFor(name, encodedExtension);
+    if (written.count(encodedName)) {
+      Report(dialogs, "File name taken: " + encodedName);
+      continue;
+    }
+    if (!EncodeFile(name, encodedExtension, dialogs)) continue;
+    written.insert(encodedName);
+    completed.push_back(name);
+  }
+  for (const std::string& name : completed) unlink(name.c_str());
+}
+
+}  // namespace
+
+void ConvertFileSet(const std::string& pattern, Dialogs& dialogs) {
+  const std::vector<std::string> names = ListMatchingFiles(pattern);
+  if (pattern == "*.DON") {
+    for (const std::string& name : names) RestoreQuestionName(name, dialogs);
+  } else if (pattern == "*.QSN") {
+    EncodeAndDelete(names, ".QSX", dialogs);
+  } else if (pattern == "*.GD$") {
+    EncodeAndDelete(names, ".GDX", dialogs);
+  } else if (pattern == "*.GDX" || pattern == "*.QSX") {
+    for (const std::string& name : names) DecodeFile(name, dialogs, ExistingPlainFile::Keep);
+  }
+}
+
+void ConvertAtStartUp(Dialogs& dialogs) {
+  RemoveLeftoverTemporaryFiles();
+  ConvertFileSet("*.GDX", dialogs);
+  ConvertFileSet("*.QSX", dialogs);
+}
+
+void ConvertAtExit(Dialogs& dialogs) {
+  ConvertFileSet("*.DON", dialogs);
+  ConvertFileSet("*.GD$", dialogs);
+  ConvertFileSet("*.QSN", dialogs);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// A file that appears under its name only when complete: written to a
+// temporary file beside it, flushed to disk and renamed into place. Until
+// Commit succeeds the named file (if any) is untouched; a temporary that is
+// never committed is removed.
+class ReplacementFile {
+ public:
+  enum class Existing { Replace, Keep };
+  enum class Outcome { Committed, KeptExisting, Failed };
+
+  explicit ReplacementFile(std::string name);
+  ~ReplacementFile();
+  ReplacementFile(const ReplacementFile&) = delete;
+  ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // Buffered; false once any write has failed.
+  bool Write(const char* bytes, std::size_t count);
+  bool Write(const std::string& text) { return Write(text.data(), text.size()); }
+  // Flushes, syncs and renames over `name` (or, with Keep, only if no such
+  // name exists), then syncs the directory.
+  Outcome Commit(Existing existing = Existing::Replace);
+
+ private:
+  bool Flush();
+  void Discard();
+
+  std::string name_;
+  std::string temporaryName_;
+  int fd_ = -1;
+  bool failed_ = false;
+  std::size_t used_ = 0;
+  char buffer_[1 << 16];
+};
+
+// rename() that fails with EEXIST instead of replacing an existing `to`.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to);
+
+// Removes temporary files that an interrupted ReplacementFile left in the
+// current directory; none of them is ever a complete copy of anything.
+void RemoveLeftoverTemporaryFiles();

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// Reads a text file line by line as the exam reads text: a line ends at
+// CR LF, LF or a lone CR, Ctrl-Z ends the file, and only a line's first
+// `kMaxLine` characters are kept (the rest is skipped).
+class TextLineReader {
+ public:
+  static constexpr std::size_t kMaxLine = 80;
+
+  explicit TextLineReader(int fd) : fd_(fd) {}
+
+  // The next line; empty at the end of the file. Valid until the next call.
+  std::string_view ReadLine();
+  bool AtEnd();
+  bool Failed() const { return failed_; }
+
+ private:
+  // The next byte without taking it; -1 at the end of the file.
+  int Peek();
+  bool Fill();
+
+  int fd_;
+  bool failed_ = false;
+  bool ended_ = false;
+  std::size_t next_ = 0;
+  std::size_t size_ = 0;
+  char line_[kMaxLine];
+  char buffer_[1 << 16];
+};
