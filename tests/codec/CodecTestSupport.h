@@ -1,0 +1,57 @@
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <set>
+#include <string>
+
+#include "codec/EncodedFile.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempDir.h"
+
+// Random bytes with plenty of 0, 26 (Ctrl-Z) and CR LF pairs mixed in.
+inline std::string AwkwardBytes(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes;
+  while (bytes.size() < size) {
+    switch (random() % 8) {
+      case 0: bytes += '\0'; break;
+      case 1: bytes += '\x1a'; break;
+      case 2: bytes += "\r\n"; break;
+      default: bytes += static_cast<char>(random() & 0xff);
+    }
+  }
+  bytes.resize(size);
+  return bytes;
+}
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The entries of a directory, by name.
+inline std::set<std::string> Entries(const std::filesystem::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// What an encoded file decodes to with our own decoder, in a scratch
+// directory; "<failed>" when the decoding was abandoned.
+inline std::string DecodedContent(const std::filesystem::path& encoded) {
+  const std::string text = ReadFile(encoded);
+  TempDir scratch;
+  scratch.Write("IN.ENC", text);
+  ScriptedDialogs dialogs;
+  if (!DecodeFile("IN.ENC", dialogs)) return "<failed>";
+  for (const std::string& name : Entries(scratch.Path()))
+    if (name != "IN.ENC") return scratch.Read(name);
+  return "<failed>";
+}
