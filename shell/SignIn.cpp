@@ -1,0 +1,42 @@
+#include "shell/SignIn.h"
+
+#include "shell/Dialogs.h"
+#include "shell/ExamCommands.h"
+#include "shell/GradeLog.h"
+#include "shell/TimeTexts.h"
+#include "textutil/Clock.h"
+#include "textutil/TextHelpers.h"
+
+namespace {
+
+constexpr char kTitle[] = "CR to accept after entry.";
+constexpr char kLabel[] = "Last Name, (8 chars [A..Z] or less) = ";
+constexpr int kNameLimit = 8;
+
+// Empty when nothing usable was typed; one error box per character outside A..Z.
+std::string ScreenedName(Dialogs& dialogs, const std::string& typed) {
+  const std::string name = RemoveBlanks(UpperCaseText(typed));
+  bool rejected = false;
+  for (const char c : name) {
+    if (c >= 'A' && c <= 'Z') continue;
+    dialogs.MessageBox(MessageKind::Error, "No special chars allowed.");
+    rejected = true;
+  }
+  return rejected ? std::string() : name;
+}
+
+}  // namespace
+
+std::string SignIn(Dialogs& dialogs, GradeLog& log, const Clock& clock) {
+  dialogs.EnableCommand(cmAnswer, false);
+  std::string name;
+  while (name.empty()) {
+    std::string typed;
+    dialogs.InputBox(kTitle, kLabel, typed, kNameLimit);
+    name = ScreenedName(dialogs, typed);
+  }
+  dialogs.EnableCommand(cmAnswer, true);
+  log.Open(name + ".GD$");
+  log.LogLine(DateText(clock.Now()) + "!!!!!!OPENING GRADE FILE!!!!!!!");
+  return name;
+}

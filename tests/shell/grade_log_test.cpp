@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "shell/GradeLog.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempDir.h"
+#include "textutil/Clock.h"
+
+namespace {
+
+constexpr char kDiskFull[] = "Not enough disk space to continue. Tell proctor.";
+
+ClockReading NineFive() {
+  ClockReading r;
+  r.Year = 1991;
+  r.Month = 3;
+  r.Day = 4;
+  r.DayOfWeek = 1;
+  r.Hour = 9;
+  r.Minute = 5;
+  return r;
+}
+
+class GradeLogTest : public ::testing::Test {
+ protected:
+  TempDir dir_;
+  ScriptedDialogs dialogs_;
+  FixedClock clock_{NineFive()};
+};
+
+TEST_F(GradeLogTest, LinesAreTimeStampedCrLfAndCutAt255) {
+  {
+    GradeLog log(dialogs_, clock_);
+    log.Open("SMITH.GD$");
+    EXPECT_TRUE(log.IsOpen());
+    log.LogLine("abc");
+    log.LogLine(std::string(250, 'x'));
+    log.Close();
+    EXPECT_FALSE(log.IsOpen());
+  }
+  const std::string cut = " 9AM,  5 minutes:" + std::string(238, 'x');
+  ASSERT_EQ(cut.size(), 255u);
+  EXPECT_EQ(dir_.Read("SMITH.GD$"), " 9AM,  5 minutes:abc\r\n" + cut + "\r\n");
+  EXPECT_TRUE(dialogs_.Calls().empty());
+}
+
+TEST_F(GradeLogTest, AnExistingLogIsContinued) {
+  dir_.Write("SMITH.GD$", "earlier run\r\n");
+  GradeLog log(dialogs_, clock_);
+  log.Open("SMITH.GD$");
+  log.LogLine("again");
+  log.Close();
+  EXPECT_EQ(dir_.Read("SMITH.GD$"), "earlier run\r\n 9AM,  5 minutes:again\r\n");
+}
+
+TEST_F(GradeLogTest, OpenFailureStopsWithTheErrorNumber) {
+  EXPECT_EXIT(
+      {
+        GradeLog log(dialogs_, clock_);
+        log.Open("NO-SUCH-DIR/SMITH.GD$");
+      },
+      ::testing::ExitedWithCode(ENOENT), "");
+}
+
+TEST_F(GradeLogTest, DiskFullClosesTheLogThenTheNextLineStops) {
+  ASSERT_EQ(symlink("/dev/full", "SMITH.GD$"), 0);
+  GradeLog log(dialogs_, clock_);
+  log.Open("SMITH.GD$");
+  log.LogLine("opening");
+  EXPECT_FALSE(log.IsOpen());
+  EXPECT_EQ(dialogs_.Messages(MessageKind::Error), std::vector<std::string>{kDiskFull});
+  EXPECT_EXIT(
+      {
+        log.LogLine("next");
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(EBADF), "");
+}
+
+TEST_F(GradeLogTest, ClosingALogThatIsNotOpenStops) {
+  GradeLog log(dialogs_, clock_);
+  EXPECT_EXIT(log.Close(), ::testing::ExitedWithCode(EBADF), "");
+}
+
+TEST_F(GradeLogTest, ALaterFailureKeepsEveryEarlierLine) {
+  // A file size limit makes the third line fail as a full disk would.
+  const std::string line = " 9AM,  5 minutes:" + std::string(20, 'a') + "\r\n";
+  const auto logFourLinesWithRoomForTwo = [&] {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlim_t room = 2 * line.size() + 10;
+    const rlimit limit{room, room};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    GradeLog log(dialogs_, clock_);
+    log.Open("SMITH.GD$");
+    for (int i = 0; i < 4; ++i) log.LogLine(std::string(20, 'a'));
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(logFourLinesWithRoomForTwo(), ::testing::ExitedWithCode(EBADF), "");
+  EXPECT_EQ(dir_.Read("SMITH.GD$"), line + line);
+}
+
+TEST_F(GradeLogTest, EveryLoggedLineSurvivesAKillWhole) {
+  // The child tells of each line once LogLine has returned, and is killed in mid-stream.
+  constexpr int kLogged = 200;
+  int told[2];
+  ASSERT_EQ(pipe(told), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(told[0]);
+    GradeLog log(dialogs_, clock_);
+    log.Open("SMITH.GD$");
+    for (int i = 0;; ++i) {
+      log.LogLine("line " + std::to_string(i));
+      const char one = 1;
+      if (write(told[1], &one, 1) != 1) std::_Exit(2);
+    }
+  }
+  close(told[1]);
+  for (int i = 0; i < kLogged; ++i) {
+    char one = 0;
+    ASSERT_EQ(read(told[0], &one, 1), 1);
+  }
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(told[0]);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const std::string log = dir_.Read("SMITH.GD$");
+  std::string expected;
+  int lines = 0;
+  while (expected.size() < log.size()) expected += " 9AM,  5 minutes:line " + std::to_string(lines++) + "\r\n";
+  EXPECT_GE(lines, kLogged);
+  EXPECT_EQ(log, expected);
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "shell/ExamCommands.h"
+#include "shell/GradeLog.h"
+#include "shell/SignIn.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempDir.h"
+#include "textutil/Clock.h"
+
+namespace {
+
+constexpr char kSpecialChars[] = "No special chars allowed.";
+constexpr char kOpening[] = " 9AM,  5 minutes:Monday March  4, 1991!!!!!!OPENING GRADE FILE!!!!!!!\r\n";
+
+// Records whether cmAnswer was enabled each time the name box opened.
+class SignInDialogs : public ScriptedDialogs {
+ public:
+  Command InputBox(const std::string& title, const std::string& label, std::string& text, int limit,
+                   bool masked) override {
+    answerEnabledWhileAsking.push_back(IsEnabled(cmAnswer));
+    return ScriptedDialogs::InputBox(title, label, text, limit, masked);
+  }
+  std::vector<bool> answerEnabledWhileAsking;
+};
+
+class SignInTest : public ::testing::Test {
+ protected:
+  SignInTest() {
+    ClockReading r;
+    r.Year = 1991;
+    r.Month = 3;
+    r.Day = 4;
+    r.DayOfWeek = 1;
+    r.Hour = 9;
+    r.Minute = 5;
+    clock_.Set(r);
+  }
+  std::string Run() {
+    GradeLog log(dialogs_, clock_);
+    const std::string name = SignIn(dialogs_, log, clock_);
+    EXPECT_TRUE(log.IsOpen());
+    EXPECT_EQ(log.FileName(), name + ".GD$");
+    return name;
+  }
+  int InputBoxes() const {
+    int count = 0;
+    for (const DialogCall& call : dialogs_.Calls()) {
+      if (call.type != DialogCall::Type::Input) continue;
+      ++count;
+      EXPECT_EQ(call.title, "CR to accept after entry.");
+      EXPECT_EQ(call.label, "Last Name, (8 chars [A..Z] or less) = ");
+      EXPECT_EQ(call.limit, 8);
+      EXPECT_EQ(call.text, "");
+      EXPECT_FALSE(call.masked);
+    }
+    return count;
+  }
+
+  TempDir dir_;
+  SignInDialogs dialogs_;
+  FixedClock clock_;
+};
+
+TEST_F(SignInTest, ScreensTheNameUntilItIsValid) {
+  struct Case {
+    std::vector<std::string> typed;  // "<esc>" is Escape
+    std::string name;
+    int errorBoxes;
+  };
+  const Case cases[] = {
+      {{"smith"}, "SMITH", 0},
+      {{"van dyke"}, "VANDYKE", 0},
+      {{"o'brien", "obrien"}, "OBRIEN", 1},
+      {{"a-b-c", "abc"}, "ABC", 2},
+      {{"   ", "<esc>", "", "Jones"}, "JONES", 0},
+      {{"x1", "Emile"}, "EMILE", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.front());
+    dialogs_ = SignInDialogs();
+    for (const std::string& typed : c.typed) {
+      if (typed == "<esc>")
+        dialogs_.QueueInputEscape();
+      else
+        dialogs_.QueueInput(typed);
+    }
+    EXPECT_EQ(Run(), c.name);
+    EXPECT_EQ(InputBoxes(), static_cast<int>(c.typed.size()));
+    EXPECT_EQ(dialogs_.Messages(MessageKind::Error), std::vector<std::string>(c.errorBoxes, kSpecialChars));
+    EXPECT_EQ(dialogs_.answerEnabledWhileAsking, std::vector<bool>(c.typed.size(), false));
+    EXPECT_TRUE(dialogs_.IsEnabled(cmAnswer));
+    EXPECT_EQ(dir_.Read(c.name + ".GD$"), kOpening);
+  }
+}
+
+TEST_F(SignInTest, ASecondRunAppendsWithANewOpeningLine) {
+  dialogs_.QueueInput("smith");
+  Run();
+  {
+    GradeLog log(dialogs_, clock_);
+    log.Open("SMITH.GD$");
+    log.LogLine("first run's last line");
+  }
+  dialogs_.QueueInput("Smith");
+  Run();
+  EXPECT_EQ(dir_.Read("SMITH.GD$"),
+            std::string(kOpening) + " 9AM,  5 minutes:first run's last line\r\n" + kOpening);
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include "shell/TimeTexts.h"
+#include "textutil/Clock.h"
+
+namespace {
+
+ClockReading At(int hour, int minute) {
+  ClockReading r;
+  r.Hour = hour;
+  r.Minute = minute;
+  return r;
+}
+
+ClockReading OnDate(int year, int month, int day, int dayOfWeek) {
+  ClockReading r;
+  r.Year = year;
+  r.Month = month;
+  r.Day = day;
+  r.DayOfWeek = dayOfWeek;
+  return r;
+}
+
+TEST(TimeText, HoursMinutesAndSuffix) {
+  struct Case {
+    int hour, minute;
+    const char* text;
+  };
+  const Case cases[] = {
+      {9, 5, " 9AM,  5 minutes"},  {12, 30, "12AM, 30 minutes"}, {12, 5, "12AM,  5 minutes"},
+      {0, 7, " 0AM,  7 minutes"},  {13, 45, " 1PM, 45 minutes"}, {23, 59, "11PM, 59 minutes"},
+      {13, 0, " 1PM,  0 minutes"}, {11, 10, "11AM, 10 minutes"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = TimeText(At(c.hour, c.minute));
+    EXPECT_EQ(text, c.text) << c.hour << ":" << c.minute;
+    EXPECT_EQ(text.size(), 16u);
+  }
+}
+
+TEST(DateText, DayNamesMonthNamesAndOneDigitDays) {
+  EXPECT_EQ(DateText(OnDate(1991, 3, 4, 1)), "Monday March  4, 1991");
+  EXPECT_EQ(DateText(OnDate(2024, 12, 31, 2)), "Tuesday December 31, 2024");
+  const char* months[] = {"January", "February", "March",     "April",   "May",      "June",
+                          "July",    "August",   "September", "October", "November", "December"};
+  for (int m = 1; m <= 12; ++m)
+    EXPECT_EQ(DateText(OnDate(2000, m, 10, 0)), std::string("Sunday ") + months[m - 1] + " 10, 2000");
+  const char* days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+  for (int d = 0; d < 7; ++d)
+    EXPECT_EQ(DateText(OnDate(2000, 1, 2 + d, d)), std::string(days[d]) + " January  " + std::to_string(2 + d) + ", 2000");
+}
+
+}  // namespace
