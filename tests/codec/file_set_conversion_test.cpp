@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "codec/EncodedFile.h"
+#include "codec/FileSetConversion.h"
+#include "tests/codec/CodecTestSupport.h"
+
+namespace {
+
+class FileSetConversionTest : public ::testing::Test {
+ protected:
+  // An encoded file as the exit of an earlier run left it.
+  void PutEncoded(const std::string& plain, const std::string& extension, const std::string& content) {
+    dir.Write(plain, content);
+    ASSERT_TRUE(EncodeFile(plain, extension, dialogs));
+    ASSERT_EQ(unlink(plain.c_str()), 0);
+  }
+
+  std::string Decoded(const std::string& encoded) { return DecodedContent(dir.Path() / encoded); }
+
+  TempDir dir;
+  ScriptedDialogs dialogs;
+};
+
+TEST_F(FileSetConversionTest, AWholeRunDecodesAtStartUpAndEncodesEverythingAtExit) {
+  PutEncoded("PROB1.QSN", ".QSX", "Q:one\r\nA:1\r\n");
+  PutEncoded("PROB2.QSN", ".QSX", "Q:two\r\nA:2\r\n");
+  PutEncoded("SMITH.GD$", ".GDX", "05:01 PM:earlier\r\n");
+  ConvertAtStartUp(dialogs);
+  EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"PROB1.QSN", "PROB1.QSX", "PROB2.QSN", "PROB2.QSX",
+                                                        "SMITH.GD$", "SMITH.GDX"}));
+  EXPECT_EQ(dir.Read("PROB1.QSN"), "Q:one\r\nA:1\r\n");
+  EXPECT_EQ(dir.Read("SMITH.GD$"), "05:01 PM:earlier\r\n");
+
+  // The run: SMITH's log grows, a new student signs in, PROB1 is solved.
+  dir.Write("SMITH.GD$", "05:01 PM:earlier\r\n06:00 PM:later\r\n");
+  dir.Write("JONES.GD$", "06:01 PM:new\r\n");
+  ASSERT_EQ(rename("PROB1.QSN", "PROB1.DON"), 0);
+
+  ConvertAtExit(dialogs);
+  EXPECT_EQ(Entries(dir.Path()),
+            (std::set<std::string>{"PROB1.QSX", "PROB2.QSX", "SMITH.GDX", "JONES.GDX"}));
+  EXPECT_EQ(Decoded("PROB1.QSX"), "Q:one\r\nA:1\r\n");
+  EXPECT_EQ(Decoded("PROB2.QSX"), "Q:two\r\nA:2\r\n");
+  EXPECT_EQ(Decoded("SMITH.GDX"), "05:01 PM:earlier\r\n06:00 PM:later\r\n");
+  EXPECT_EQ(Decoded("JONES.GDX"), "06:01 PM:new\r\n");
+  EXPECT_TRUE(dialogs.Calls().empty());
+}
+
+TEST_F(FileSetConversionTest, PatternsMatchWithoutRegardToCaseAndMadeNamesUseTheWrittenCase) {
+  dir.Write("algebra.qsn", "Q:x\r\n");
+  dir.Write("geo.don", "Q:y\r\n");
+  ConvertAtExit(dialogs);
+  EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"algebra.QSX", "geo.QSX"}));
+  ConvertAtStartUp(dialogs);
+  EXPECT_EQ(dir.Read("algebra.qsn"), "Q:x\r\n");
+  EXPECT_EQ(dir.Read("geo.QSN"), "Q:y\r\n");
+}
+
+TEST_F(FileSetConversionTest, StartUpNeverDecodesOverAPlainFileAlreadyThere) {
+  PutEncoded("SMITH.GD$", ".GDX", "old\r\n");
+  PutEncoded("PROB1.QSN", ".QSX", "Q:old\r\n");
+  dir.Write("SMITH.GD$", "old\r\nlines of a run that ended abnormally\r\n");
+  dir.Write("PROB1.QSN", "Q:edited by the proctor\r\n");
+  ConvertAtStartUp(dialogs);
+  EXPECT_EQ(dir.Read("SMITH.GD$"), "old\r\nlines of a run that ended abnormally\r\n");
+  EXPECT_EQ(dir.Read("PROB1.QSN"), "Q:edited by the proctor\r\n");
+  ConvertAtExit(dialogs);
+  EXPECT_EQ(Decoded("SMITH.GDX"), "old\r\nlines of a run that ended abnormally\r\n");
+  EXPECT_EQ(Decoded("PROB1.QSX"), "Q:edited by the proctor\r\n");
+  EXPECT_TRUE(dialogs.Calls().empty());
+}
+
+TEST_F(FileSetConversionTest, AFailureKeepsItsFileAndTheOthersAreStillConverted) {
+  dir.Write("BAD.QSX", "begin 644 BAD.QSN\r\n#86)C\r\n");
+  PutEncoded("GOOD.QSN", ".QSX", "Q:good\r\n");
+  ConvertFileSet("*.QSX", dialogs);
+  EXPECT_EQ(dialogs.AllMessages(), std::vector<std::string>{"Blank line in file"});
+  EXPECT_EQ(dir.Read("BAD.QSN"), "abc");
+  EXPECT_EQ(dir.Read("GOOD.QSN"), "Q:good\r\n");
+  EXPECT_TRUE(dir.Exists("BAD.QSX"));
+
+  dialogs.ClearCalls();
+  dir.Write("my prob.QSN", "Q:spaced\r\n");
+  ConvertFileSet("*.QSN", dialogs);
+  EXPECT_EQ(dialogs.AllMessages(), std::vector<std::string>{"Illegal file name my prob.QSN"});
+  EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"BAD.QSX", "GOOD.QSX", "my prob.QSN"}));
+  // What the fault let through is what goes back.
+  EXPECT_EQ(Decoded("BAD.QSX"), "abc");
+}
+
+TEST_F(FileSetConversionTest, SecondFileWithTheSameEncodedNameIsKeptPlain) {
+  dir.Write("A.QSN", "Q:a\r\n");
+  dir.Write("A.B.QSN", "Q:ab\r\n");
+  ConvertFileSet("*.QSN", dialogs);
+  ASSERT_EQ(dialogs.AllMessages(), std::vector<std::string>{"File name taken: A.QSX"});
+  const std::set<std::string> left = Entries(dir.Path());
+  ASSERT_EQ(left.size(), 2u);
+  const std::string kept = left.count("A.QSN") ? "A.QSN" : "A.B.QSN";
+  EXPECT_EQ(Decoded("A.QSX"), kept == "A.QSN" ? "Q:ab\r\n" : "Q:a\r\n");
+}
+
+TEST_F(FileSetConversionTest, MarkerWhoseQuestionNameIsTaken) {
+  // The same question: the spare marker goes.
+  dir.Write("SAME.DON", "Q:same\r\n");
+  dir.Write("SAME.QSN", "Q:same\r\n");
+  // A different text: neither is lost.
+  dir.Write("DIFF.DON", "Q:solved version\r\n");
+  dir.Write("DIFF.QSN", "Q:other version\r\n");
+  ConvertFileSet("*.DON", dialogs);
+  EXPECT_EQ(dialogs.AllMessages(), std::vector<std::string>{"File name taken: DIFF.QSN"});
+  EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"SAME.QSN", "DIFF.DON", "DIFF.QSN"}));
+  EXPECT_EQ(dir.Read("DIFF.DON"), "Q:solved version\r\n");
+}
+
+TEST_F(FileSetConversionTest, NothingMatchingDoesNothingAndOtherPatternsTouchNothing) {
+  dir.Write("NOTES.TXT", "x");
+  dir.Write("SMITH.GDX", "begin 644 SMITH.GD$\r\n`\r\nend\r\n");
+  for (const char* pattern : {"*.DON", "*.QSN", "*.GD$", "*.QSX", "*.TXT", "*.GDX.BAK"}) ConvertFileSet(pattern, dialogs);
+  EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"NOTES.TXT", "SMITH.GDX"}));
+  EXPECT_TRUE(dialogs.Calls().empty());
+}
+
+TEST_F(FileSetConversionTest, StartUpRemovesTemporariesOfAnInterruptedRun) {
+  dir.Write(".PROB1.QSX.exam-tmp-a1B2c3", "begin 644 PROB1.QSN\r\nM");
+  dir.Write(".hidden", "not ours");
+  ConvertAtStartUp(dialogs);
+  EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{".hidden"}));
+}
+
+}  // namespace
