@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "tv/Scroller.h"
+#include "tv/Window.h"
+
+struct QuestionStore;
+
+// Draws the question lines of the one store, without their "Q:" tag; it
+// keeps no text of its own, so every open window shows the current question.
+class TQuestionViewer : public TScroller {
+ public:
+  TQuestionViewer(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar, const QuestionStore& store);
+  void draw() override;
+
+ private:
+  const QuestionStore& store_;
+};
+
+class TQuestionWindow : public TWindow {
+ public:
+  TQuestionWindow(const TRect& bounds, const std::string& title, const QuestionStore& store);
+};
+
+// The bounds every question window opens with, on the desktop.
+TRect QuestionWindowBounds();
