@@ -14,7 +14,7 @@ inline constexpr double kDefaultTolerance = 0.001;
 
 // The one loaded question, exactly as this student sees it.
 struct QuestionStore {
-  std::string QuestionFileName;            // as the chooser returned it, up to 79 characters
+  std::string QuestionFileName;            // as the chooser returned it (whole: it is opened)
   std::string QuestionFilePath;            // full path, up to 79 characters
   std::vector<std::string> QuestionLines;  // "Q:" lines, tag included; at most 100
   std::vector<std::string> OtherLines;     // every other line; at most 100
@@ -29,7 +29,8 @@ struct QuestionStore {
 };
 
 // Reads store.QuestionFileName into the store, defining its variables in
-// `variables` and writing every line to `log`.
-void LoadQuestion(QuestionStore& store, VariableTable& variables, LogSink& log, Dialogs& dialogs,
+// `variables` and writing every line to `log`. False, after the error box and
+// with the store empty, when the file can't be opened or read.
+bool LoadQuestion(QuestionStore& store, VariableTable& variables, LogSink& log, Dialogs& dialogs,
                   RandomSource& random);
 void ClearQuestion(QuestionStore& store);

@@ -1,0 +1,28 @@
+#include "questions/Chooser.h"
+
+#include <optional>
+#include <string>
+
+#include "questions/ExamState.h"
+#include "shell/Dialogs.h"
+#include "shell/ExamCommands.h"
+
+void ChooseQuestion(ExamState& state, LogSink& log, Dialogs& dialogs, RandomSource& random) {
+  const std::optional<std::string> chosen =
+      dialogs.ChooseFile("*.QSN", "Choose a Question", "~N~ame", kQuestionHistoryId);
+  if (!chosen) {
+    dialogs.EnableCommand(cmAnswer, false);
+    ClearQuestion(state.Store);
+    return;
+  }
+  dialogs.EnableCommand(cmAnswer, true);
+  state.Store.QuestionFileName = *chosen;
+  if (!LoadQuestion(state.Store, state.Variables, log, dialogs, random)) dialogs.EnableCommand(cmAnswer, false);
+}
+
+void NewQuestion(ExamState& state, LogSink& log, Dialogs& dialogs, RandomSource& random) {
+  state.Variables = VariableTable();
+  state.PrecisionHintAllowed = true;
+  ClearQuestion(state.Store);
+  ChooseQuestion(state, log, dialogs, random);
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// DOS text as the exam reads it: CR LF, LF or a lone CR ends a line, Ctrl-Z
+// ends the text, and a line longer than a text keeps its first 255
+// characters. No final empty line after the last line end.
+std::vector<std::string> SplitTextLines(std::string_view bytes);
+
+// Every line of the file, or nothing when it can't be opened or read to its end.
+std::optional<std::vector<std::string>> ReadTextFileLines(const std::string& path);
