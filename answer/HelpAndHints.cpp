@@ -1,0 +1,66 @@
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "answer/AnswerCheck.h"
+#include "answer/AnswerFlow.h"
+#include "answer/LinePrefix.h"
+#include "questions/ExamState.h"
+#include "shell/Dialogs.h"
+#include "shell/LogSink.h"
+#include "textutil/TextHelpers.h"
+
+namespace {
+
+// The message window holds 10 lines; later ones are dropped.
+constexpr std::size_t kMaxHintLines = 10;
+constexpr char kHelpRequested[] = "Student Requested (F1) Help";
+
+void AddHintLine(std::vector<std::string>& lines, std::string line) {
+  if (lines.size() < kMaxHintLines) lines.push_back(std::move(line));
+}
+
+bool AcceptsHelp(Dialogs& dialogs) {
+  std::string reply = "N";
+  dialogs.InputBox("CR to accept.", "Do you want help? (Y)es or (N)o? ", reply, 1);
+  return reply != "N";
+}
+
+// The "E2" lines after the "E1:" line at `first`, up to a line whose third
+// character is ":" (itself included) or "END OF QUESTION".
+std::vector<std::string> HintBlock(const std::vector<std::string>& lines, std::size_t first) {
+  std::vector<std::string> hints;
+  for (std::size_t i = first + 1; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (HasPrefix(line, "E2")) AddHintLine(hints, line.size() > 4 ? line.substr(4) : std::string());
+    if (line.size() >= 3 && line[2] == ':') break;
+    if (UpperCaseText(line) == "END OF QUESTION") break;
+  }
+  return hints;
+}
+
+}  // namespace
+
+void ShowHelp(ExamState& state, LogSink& log, Dialogs& dialogs) {
+  log.LogLine(kHelpRequested);
+  std::vector<std::string> help;
+  for (const std::string& line : state.Store.OtherLines)
+    if (HasPrefix(line, "H:")) AddHintLine(help, line.substr(2));
+  dialogs.ShowMessageLines(help);
+}
+
+void OfferErrorHints(ExamState& state, LogSink& log, Dialogs& dialogs, RandomSource& random,
+                     const std::string& upperCasedAnswer) {
+  if (!AcceptsHelp(dialogs)) return;
+  log.LogLine(kHelpRequested);
+  const QuestionStore& store = state.Store;
+  for (std::size_t i = 0; i < store.OtherLines.size(); ++i) {
+    const std::string& line = store.OtherLines[i];
+    if (!HasPrefix(line, "E1:")) continue;
+    if (AnswerMatches(UpperCaseText(line.substr(3)), upperCasedAnswer, store.AnswerTolerance, store, random)) {
+      dialogs.ShowMessageLines(HintBlock(store.OtherLines, i));
+      return;
+    }
+  }
+  dialogs.ShowMessageLines({"Can not interpret your error."});
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+// A solved question's file is renamed, in the current directory, to its base
+// name followed by ".DON", so that the chooser no longer offers it.
+std::string SolvedMarkerName(const std::string& questionFilePath);
+
+// Never replaces an existing file: false when the marker name is taken or the
+// rename fails otherwise.
+bool RenameToSolvedMarker(const std::string& questionFileName, const std::string& questionFilePath);
