@@ -1,0 +1,69 @@
+// DecodeFile on arbitrary encoded text, in a scratch directory of its own.
+#include <dirent.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+#include <string>
+
+#include "codec/EncodedFile.h"
+#include "shell/Dialogs.h"
+
+namespace {
+
+class SilentDialogs final : public Dialogs {
+ public:
+  Command MessageBox(MessageKind, const std::string& text) override {
+    if (text.size() > 80) __builtin_trap();  // messages are cut to 80
+    ++messages;
+    return cmOK;
+  }
+  Command InputBox(const std::string&, const std::string&, std::string&, int, bool) override { return cmCancel; }
+  Command ShowMessageLines(const std::vector<std::string>&) override { return cmCancel; }
+  std::string EditComment() override { return {}; }
+  std::optional<std::string> ChooseFile(const std::string&, const std::string&, const std::string&, int) override {
+    return std::nullopt;
+  }
+  void EnableCommand(Command, bool) override {}
+
+  int messages = 0;
+};
+
+char scratch[] = "/tmp/decode-fuzz-XXXXXX";
+
+// Every entry but the input goes, so that each run starts from the same directory.
+void ClearScratch(bool input = false) {
+  DIR* dir = opendir(".");
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != ".." && (input || name != "IN.ENC")) unlink(name.c_str());
+  }
+  closedir(dir);
+}
+
+void RemoveScratch() {
+  ClearScratch(true);
+  if (chdir("/") == 0) rmdir(scratch);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0) abort();
+  std::atexit(RemoveScratch);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FILE* in = std::fopen("IN.ENC", "wb");
+  std::fwrite(data, 1, size, in);
+  std::fclose(in);
+  SilentDialogs dialogs;
+  const bool completed = DecodeFile("IN.ENC", dialogs);
+  // One message exactly when abandoned.
+  if (completed != (dialogs.messages == 0) || dialogs.messages > 1) __builtin_trap();
+  ClearScratch();
+  return 0;
+}
