@@ -15,9 +15,12 @@ struct FunctionResult {
   bool Fault = false;  // an arithmetic fault: the caller records an error
 };
 FunctionResult ApplyFunction(int index, double argument);
+// The exponential with the domain of "exp"; the power operator goes through it.
+FunctionResult ApplyExp(double exponent);
 
 // The factorial writes its two messages as lines on the console, outside the
 // window system. The full-screen program installs a writer that repaints the
 // screen afterwards; the default writes to standard output.
 using ConsoleWriter = std::function<void(std::string_view line)>;
+// An empty writer puts the default back.
 void SetConsoleWriter(ConsoleWriter writer);
