@@ -1,0 +1,80 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "questions/ExamState.h"
+#include "questions/QuestionStore.h"
+#include "shell/GradeLog.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempDir.h"
+#include "textutil/Clock.h"
+#include "textutil/Random.h"
+
+// Draws the same value every time, so that a test knows every letter's value.
+class ConstantRandom final : public RandomSource {
+ public:
+  explicit ConstantRandom(double value) : value_(value) {}
+  double RandomReal() override { return value_; }
+
+ private:
+  double value_;
+};
+
+// The texts of a grade log file, time stamps taken off.
+inline std::vector<std::string> LogTexts(const std::string& bytes) {
+  constexpr std::size_t kStampLength = 17;  // 16-character time text and ':'
+  std::vector<std::string> texts;
+  std::size_t start = 0;
+  for (std::size_t end = bytes.find("\r\n"); end != std::string::npos; end = bytes.find("\r\n", start)) {
+    texts.push_back(bytes.substr(start + kStampLength, end - start - kStampLength));
+    start = end + 2;
+  }
+  return texts;
+}
+
+// A student signed in with a real grade log, and a question file loaded by
+// the real loader from the temporary current directory.
+class ExamFixture : public ::testing::Test {
+ protected:
+  static constexpr const char* kLogName = "SMITH.GD$";
+
+  void SetUp() override {
+    log_.Open(kLogName);
+    state_.KeepPlainFiles = false;
+  }
+
+  void LoadQuestionFile(const std::string& name, const std::string& content) {
+    dir_.Write(name, content);
+    state_.Store.QuestionFileName = (dir_.Path() / name).string();
+    ASSERT_TRUE(LoadQuestion(state_.Store, state_.Variables, log_, dialogs_, random_));
+    loggedBeforeTest_ = LogTexts(dir_.Read(kLogName)).size();
+    dialogs_.ClearCalls();
+  }
+
+  std::vector<std::string> AllLogTexts() const { return LogTexts(dir_.Read(kLogName)); }
+
+  // What the flow under test logged, without the question's own lines.
+  std::vector<std::string> NewLogTexts() const {
+    const std::vector<std::string> all = AllLogTexts();
+    return {all.begin() + static_cast<std::ptrdiff_t>(loggedBeforeTest_), all.end()};
+  }
+
+  std::vector<std::vector<std::string>> MessageWindows() const {
+    std::vector<std::vector<std::string>> windows;
+    for (const DialogCall& call : dialogs_.Calls())
+      if (call.type == DialogCall::Type::Lines) windows.push_back(call.lines);
+    return windows;
+  }
+
+  TempDir dir_;
+  ScriptedDialogs dialogs_;
+  FixedClock clock_;
+  GradeLog log_{dialogs_, clock_};
+  Random random_{20240601};
+  ExamState state_;
+  std::size_t loggedBeforeTest_ = 0;
+};
