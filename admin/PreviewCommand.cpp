@@ -1,0 +1,63 @@
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "admin/Args.h"
+#include "admin/Commands.h"
+#include "questions/QuestionStore.h"
+#include "questions/Variables.h"
+#include "shell/ConsoleDialogs.h"
+#include "shell/LogSink.h"
+#include "textutil/Clock.h"
+#include "textutil/Random.h"
+
+namespace {
+
+constexpr char kPreviewUsage[] =
+    "exam-admin preview [--seed N] FILE   (prints the lines the exam would log for FILE; N is a 32-bit seed)";
+constexpr int kUnreadableExit = 2;
+
+// The lines as the grade log would get them, without the time stamp.
+class StandardOutputLog final : public LogSink {
+ public:
+  void LogLine(const std::string& text) override {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);  // keeps the lines in order with the messages on standard error
+  }
+};
+
+std::optional<std::uint32_t> ParseSeed(const std::string& text) {
+  std::uint64_t seed = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+      seed > std::numeric_limits<std::uint32_t>::max())
+    return std::nullopt;
+  return static_cast<std::uint32_t>(seed);
+}
+
+}  // namespace
+
+int RunPreview(const std::vector<std::string>& args) {
+  const std::optional<ParsedArgs> parsed = ParseArgs(args, {"--seed"});
+  if (!parsed) return UsageError(kPreviewUsage);
+  if (parsed->help) return PrintHelp(kPreviewUsage);
+  if (parsed->operands.size() != 1) return UsageError(kPreviewUsage);
+
+  Random random(SeedFromTimeOfDay(SystemClock().Now()));
+  if (const auto seed = parsed->options.find("--seed"); seed != parsed->options.end()) {
+    const std::optional<std::uint32_t> value = ParseSeed(seed->second);
+    if (!value) return UsageError(kPreviewUsage);
+    random.SetSeed(*value);
+  }
+  QuestionStore store;
+  store.QuestionFileName = parsed->operands[0];
+  VariableTable variables;
+  StandardOutputLog log;
+  ConsoleDialogs dialogs;
+  return LoadQuestion(store, variables, log, dialogs, random) ? 0 : kUnreadableExit;
+}
