@@ -38,10 +38,10 @@ inline std::vector<std::string> LogTexts(const std::string& bytes) {
 
 // A student signed in with a real grade log, and a question file loaded by
 // the real loader from the temporary current directory.
+inline constexpr char kLogName[] = "SMITH.GD$";
+
 class ExamFixture : public ::testing::Test {
  protected:
-  static constexpr const char* kLogName = "SMITH.GD$";
-
   void SetUp() override {
     log_.Open(kLogName);
     state_.KeepPlainFiles = false;
