@@ -1,0 +1,127 @@
+#include "tv/StatusLine.h"
+
+#include "tv/Keys.h"
+#include "tv/MouseTrack.h"
+#include "tv/Program.h"
+
+namespace {
+
+enum StatusColor : std::uint8_t {
+  kNormal = 1,
+  kDisabled = 2,
+  kShortcut = 3,
+  kSelected = 4,
+  kSelectedDisabled = 5,
+  kSelectedShortcut = 6,
+};
+
+// Where the menu colours, which the status line shares, start in the application palette.
+constexpr std::uint8_t kMenuFirst = 2;
+
+int itemWidth(const TStatusItem& item) { return cstrLen(item.text) + 2; }
+
+}  // namespace
+
+TStatusLine::TStatusLine(const TRect& bounds, std::vector<TStatusDef> defs) : TView(bounds), defs(std::move(defs)) {
+  options |= ofPreProcess;
+  eventMask |= evBroadcast;
+  growMode = gfGrowLoY | gfGrowHiX | gfGrowHiY;
+}
+
+const std::vector<TStatusItem>* TStatusLine::currentItems() const {
+  const TProgram* root = program();
+  const std::uint16_t context = root != nullptr ? root->getHelpCtx() : helpCtx;
+  for (const TStatusDef& def : defs)
+    if (context >= def.min && context <= def.max) return &def.items;
+  return nullptr;
+}
+
+int TStatusLine::itemAt(TPoint global) const {
+  const auto* items = currentItems();
+  if (items == nullptr) return -1;
+  const int x = makeLocal(global).x;
+  int start = 0;
+  for (std::size_t i = 0; i < items->size(); ++i) {
+    const TStatusItem& item = (*items)[i];
+    if (item.text.empty()) continue;
+    const int end = start + itemWidth(item);
+    if (x >= start && x < end) return static_cast<int>(i);
+    start = end;
+  }
+  return -1;
+}
+
+bool TStatusLine::enabled(const TStatusItem& item) const { return commandEnabled(item.command); }
+
+void TStatusLine::draw() { drawSelected(-1); }
+
+void TStatusLine::drawSelected(int selected) {
+  TDrawBuffer row(size.x);
+  row.moveChar(0, ' ', static_cast<TColorAttr>(getColor(kNormal)), size.x);
+  if (const auto* items = currentItems()) {
+    int x = 0;
+    for (std::size_t i = 0; i < items->size() && x < size.x; ++i) {
+      const TStatusItem& item = (*items)[i];
+      if (item.text.empty()) continue;
+      const bool on = enabled(item);
+      const bool isSelected = static_cast<int>(i) == selected;
+      const std::uint8_t text = isSelected ? (on ? kSelected : kSelectedDisabled) : (on ? kNormal : kDisabled);
+      const std::uint8_t shortcut = isSelected ? (on ? kSelectedShortcut : kSelectedDisabled) : (on ? kShortcut : kDisabled);
+      const auto textColor = static_cast<TColorAttr>(getColor(text));
+      const auto shortcutColor = static_cast<TColorAttr>(getColor(shortcut));
+      row.moveChar(x, ' ', textColor, itemWidth(item));
+      row.moveCStr(x + 1, item.text, static_cast<std::uint16_t>(textColor | (shortcutColor << 8)));
+      x += itemWidth(item);
+    }
+  }
+  writeLine(0, 0, size.x, 1, row);
+}
+
+void TStatusLine::issue(const TStatusItem& item) {
+  TEvent event;
+  event.what = evCommand;
+  event.message.command = item.command;
+  putEvent(event);
+}
+
+void TStatusLine::handleEvent(TEvent& event) {
+  TView::handleEvent(event);
+  if (event.what == evMouseDown && containsMouse(event)) {
+    const int first = itemAt(event.mouse.where);
+    int shown = first;
+    drawSelected(shown);
+    const TPoint release = trackMouse(*this, event.mouse.where, [this, &shown](TPoint where) {
+      const int now = itemAt(where);
+      if (now != shown) {
+        shown = now;
+        drawSelected(shown);
+      }
+    });
+    drawView();
+    clearEvent(event);
+    const auto* items = currentItems();
+    const int last = itemAt(release);
+    if (items != nullptr && last >= 0 && last == first) {
+      const TStatusItem& item = (*items)[static_cast<std::size_t>(last)];
+      if (enabled(item)) issue(item);
+    }
+  } else if (event.what == evKeyDown) {
+    const auto* items = currentItems();
+    if (items == nullptr) return;
+    for (const TStatusItem& item : *items) {
+      if (item.keyCode != kbNoKey && item.keyCode == event.keyDown.keyCode && enabled(item)) {
+        clearEvent(event);
+        issue(item);
+        return;
+      }
+    }
+  } else if (event.what == evBroadcast && event.message.command == cmCommandSetChanged) {
+    drawView();
+  }
+}
+
+const TPalette& TStatusLine::getPalette() const {
+  static const TPalette palette{kMenuFirst,     kMenuFirst + 1, kMenuFirst + 2,
+                                kMenuFirst + 3, kMenuFirst + 4, kMenuFirst + 5};
+  return palette;
+}
