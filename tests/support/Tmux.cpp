@@ -75,8 +75,10 @@ TmuxSession::~TmuxSession() {
 int TmuxSession::ProgramPid() const {
   const std::string wrapper = Query("#{pane_pid}");
   if (wrapper.empty()) return 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    std::ifstream stat(entry.path() / "stat");
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry("/proc", error), end; !error && entry != end;
+       entry.increment(error)) {
+    std::ifstream stat(entry->path() / "stat");
     std::string line;
     if (!std::getline(stat, line)) continue;
     // pid (name) state ppid ...; the name may hold blanks and parentheses.
