@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/CommentCommand.h"
+#include "shell/GradeLog.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempDir.h"
+#include "textutil/Clock.h"
+
+namespace {
+
+constexpr char kLogName[] = "SMITH.GD$";
+
+class CommentTest : public ::testing::Test {
+ protected:
+  void SetUp() override { log_.Open(kLogName); }
+
+  std::vector<std::string> Comment(const std::string& typed) {
+    dialogs_.QueueComment(typed);
+    CommentCommand(log_, dialogs_);
+    return LoggedTexts();
+  }
+
+  // Each line's text after its 16-character time stamp and ':'.
+  std::vector<std::string> LoggedTexts() const {
+    const std::string bytes = dir_.Read(kLogName);
+    std::vector<std::string> texts;
+    std::size_t start = 0;
+    for (std::size_t end = bytes.find("\r\n"); end != std::string::npos; end = bytes.find("\r\n", start)) {
+      texts.push_back(bytes.substr(start + 17, end - start - 17));
+      start = end + 2;
+    }
+    return texts;
+  }
+
+  TempDir dir_;
+  ScriptedDialogs dialogs_;
+  FixedClock clock_;
+  GradeLog log_{dialogs_, clock_};
+};
+
+TEST_F(CommentTest, EscapeAtOnceLogsTheInitialSpace) {
+  EXPECT_EQ(Comment(" "), std::vector<std::string>{" "});
+  EXPECT_EQ(dialogs_.Calls().size(), 1u);
+}
+
+TEST_F(CommentTest, AnEmptiedCommentLogsNothing) {
+  EXPECT_TRUE(Comment("").empty());
+  EXPECT_EQ(dir_.Read(kLogName), "");
+}
+
+TEST_F(CommentTest, ALongCommentIsLoggedInWordPiecesOfAtMost75) {
+  std::string typed;
+  for (int i = 1; i <= 35; ++i) typed += "word" + std::to_string(i) + " ";
+  typed.pop_back();
+  ASSERT_LE(typed.size(), 255u);
+  const std::vector<std::string> pieces = Comment(typed);
+  ASSERT_GE(pieces.size(), 3u);
+  std::string joined;
+  for (const std::string& piece : pieces) {
+    EXPECT_LE(piece.size(), 75u) << piece;
+    EXPECT_NE(piece.back(), ' ') << piece;
+    joined += (joined.empty() ? "" : " ") + piece;
+  }
+  EXPECT_EQ(joined, typed);
+}
+
+TEST_F(CommentTest, AWordLongerThanTheMarginIsCutAndLineBreaksStayInThePieces) {
+  dialogs_.QueueComment(std::string(100, 'x') + " ok\r\nbye");
+  CommentCommand(log_, dialogs_);
+  const std::string bytes = dir_.Read(kLogName);
+  const std::string stamp = bytes.substr(0, 17);
+  EXPECT_EQ(bytes, stamp + std::string(75, 'x') + "\r\n" + stamp + std::string(25, 'x') + " ok\r\nbye\r\n");
+}
+
+TEST_F(CommentTest, BlanksBeforeTheFirstWordOfALongCommentGiveAnEmptyFirstPiece) {
+  EXPECT_EQ(Comment(std::string(80, ' ') + "late"), (std::vector<std::string>{"", "late"}));
+}
+
+TEST_F(CommentTest, NoMoreThan255CharactersOfACommentAreLogged) {
+  const std::vector<std::string> pieces = Comment(std::string(300, 'y'));
+  std::size_t total = 0;
+  for (const std::string& piece : pieces) total += piece.size();
+  EXPECT_EQ(total, 255u);
+}
+
+}  // namespace
