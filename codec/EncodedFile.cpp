@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -71,6 +72,17 @@ bool IsSameFile(const struct stat& a, const struct stat& b) { return a.st_dev ==
 
 // Writer: 0 becomes the backquote, never a space.
 constexpr char EncodedChar(unsigned value) { return value == 0 ? '`' : static_cast<char>(32 + value); }
+constexpr std::array<char, 64> kEncodedChar = [] {
+  std::array<char, 64> table{};
+  for (unsigned v = 0; v < 64; ++v) table[v] = EncodedChar(v);
+  return table;
+}();
+// The two characters of a 12-bit half group, so that a group takes two look-ups.
+constexpr std::array<std::array<char, 2>, 4096> kEncodedPair = [] {
+  std::array<std::array<char, 2>, 4096> table{};
+  for (unsigned v = 0; v < 4096; ++v) table[v] = {EncodedChar(v >> 6), EncodedChar(v & 63)};
+  return table;
+}();
 
 // Reader: codes 32 to 96 are legal, space and backquote both 0; -1 marks the rest.
 constexpr std::array<signed char, 256> kDecodedValue = [] {
@@ -82,15 +94,15 @@ constexpr std::array<signed char, 256> kDecodedValue = [] {
 // One data line of `count` bytes (1 to 45) with CR LF; returns its length.
 std::size_t EncodeLine(const unsigned char* bytes, std::size_t count, char* out) {
   char* p = out;
-  *p++ = EncodedChar(static_cast<unsigned>(count));
+  *p++ = kEncodedChar[count];
   for (std::size_t i = 0; i < count; i += 3) {
     const unsigned b0 = bytes[i];
     const unsigned b1 = i + 1 < count ? bytes[i + 1] : 0;
     const unsigned b2 = i + 2 < count ? bytes[i + 2] : 0;
-    *p++ = EncodedChar(b0 >> 2);
-    *p++ = EncodedChar(((b0 & 3) << 4) | (b1 >> 4));
-    *p++ = EncodedChar(((b1 & 15) << 2) | (b2 >> 6));
-    *p++ = EncodedChar(b2 & 63);
+    const unsigned group = b0 << 16 | b1 << 8 | b2;
+    std::memcpy(p, kEncodedPair[group >> 12].data(), 2);
+    std::memcpy(p + 2, kEncodedPair[group & 4095].data(), 2);
+    p += 4;
   }
   *p++ = '\r';
   *p++ = '\n';
@@ -150,6 +162,12 @@ std::optional<Header> ParseHeader(std::string_view line) {
   return Header{fields[0], fields[1]};
 }
 
+void Recombine(const int* values, unsigned char* bytes) {
+  bytes[0] = static_cast<unsigned char>(values[0] << 2 | values[1] >> 4);
+  bytes[1] = static_cast<unsigned char>(values[1] << 4 | values[2] >> 2);
+  bytes[2] = static_cast<unsigned char>(values[2] << 6 | values[3]);
+}
+
 // Decodes one data line into `out`, group by group; on a fault the groups
 // before it are kept and its message returned.
 const char* DecodeDataLine(std::string_view line, ReplacementFile& out) {
@@ -167,19 +185,46 @@ const char* DecodeDataLine(std::string_view line, ReplacementFile& out) {
       if (fault != nullptr) break;
     }
     if (fault != nullptr) break;
-    bytes[produced] = static_cast<unsigned char>(values[0] << 2 | values[1] >> 4);
-    bytes[produced + 1] = static_cast<unsigned char>(values[1] << 4 | values[2] >> 2);
-    bytes[produced + 2] = static_cast<unsigned char>(values[2] << 6 | values[3]);
+    Recombine(values, bytes + produced);
     produced = std::min(produced + 3, count);
   }
   out.Write(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(produced));
   return fault;
 }
 
+// The common case, straight from the reader's buffer: a data line of exactly
+// the characters its length asks for, all legal, then CR LF or LF. Anything
+// else is left to the line-by-line path, which gives the same bytes or the
+// fault's message.
+bool DecodeExactDataLine(TextLineReader& reader, ReplacementFile& out) {
+  const std::string_view ahead = reader.Buffered();
+  if (ahead.empty()) return false;
+  const int count = kDecodedValue[static_cast<unsigned char>(ahead[0])];
+  if (count <= 0) return false;
+  const std::size_t groups = (static_cast<std::size_t>(count) + 2) / 3;
+  const std::size_t length = 1 + 4 * groups;
+  if (length > TextLineReader::kMaxLine || ahead.size() < length + 2) return false;
+  const std::size_t lineEnd = ahead[length] == '\n' ? 1 : ahead[length] == '\r' && ahead[length + 1] == '\n' ? 2 : 0;
+  if (lineEnd == 0) return false;
+  const auto* in = reinterpret_cast<const unsigned char*>(ahead.data()) + 1;
+  unsigned char bytes[64 + 2];
+  int legal = 0;
+  for (std::size_t g = 0; g < groups; ++g, in += 4) {
+    const int values[4] = {kDecodedValue[in[0]], kDecodedValue[in[1]], kDecodedValue[in[2]], kDecodedValue[in[3]]};
+    legal |= values[0] | values[1] | values[2] | values[3];
+    Recombine(values, bytes + 3 * g);
+  }
+  if (legal < 0) return false;
+  out.Write(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
+  reader.Consume(length + lineEnd);
+  return true;
+}
+
 // The data lines, the empty data line and the end line; the message of the
 // first fault, or nothing.
 const char* DecodeBody(TextLineReader& reader, ReplacementFile& out) {
   for (;;) {
+    if (DecodeExactDataLine(reader, out)) continue;
     const std::string_view line = reader.ReadLine();
     if (line.empty()) return kBlankLine;
     if (line[0] == ' ' || line[0] == '`') break;

@@ -51,6 +51,7 @@ ReplacementFile::~ReplacementFile() { Discard(); }
 
 bool ReplacementFile::Write(const char* bytes, std::size_t count) {
   if (failed_ || fd_ < 0) return false;
+  if (count >= sizeof buffer_) return Flush() && WriteAll(bytes, count);
   while (count > 0) {
     if (used_ == sizeof buffer_ && !Flush()) return false;
     const std::size_t room = sizeof buffer_ - used_;
@@ -64,9 +65,15 @@ bool ReplacementFile::Write(const char* bytes, std::size_t count) {
 }
 
 bool ReplacementFile::Flush() {
+  if (!WriteAll(buffer_, used_)) return false;
+  used_ = 0;
+  return true;
+}
+
+bool ReplacementFile::WriteAll(const char* bytes, std::size_t count) {
   std::size_t done = 0;
-  while (done < used_) {
-    const ssize_t written = write(fd_, buffer_ + done, used_ - done);
+  while (done < count) {
+    const ssize_t written = write(fd_, bytes + done, count - done);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
       failed_ = true;
@@ -74,7 +81,6 @@ bool ReplacementFile::Flush() {
     }
     done += static_cast<std::size_t>(written);
   }
-  used_ = 0;
   return true;
 }
 

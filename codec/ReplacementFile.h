@@ -28,6 +28,7 @@ class ReplacementFile {
 
  private:
   bool Flush();
+  bool WriteAll(const char* bytes, std::size_t count);
   void Discard();
 
   std::string name_;

@@ -39,6 +39,25 @@ int TextLineReader::Peek() {
 bool TextLineReader::AtEnd() { return Peek() < 0; }
 
 std::string_view TextLineReader::ReadLine() {
+  // Most lines lie whole in the buffer: hand them out where they are.
+  if (next_ < size_) {
+    const char* start = buffer_ + next_;
+    const std::size_t available = size_ - next_;
+    const auto* cr = static_cast<const char*>(std::memchr(start, '\r', available));
+    const auto* lf = static_cast<const char*>(std::memchr(start, '\n', cr ? static_cast<std::size_t>(cr - start) : available));
+    const char* end = lf ? lf : cr;
+    const bool whole = end != nullptr && (end == lf || end + 1 < buffer_ + size_);
+    if (whole && std::memchr(start, kCtrlZ, static_cast<std::size_t>(end - start)) == nullptr) {
+      const auto run = static_cast<std::size_t>(end - start);
+      next_ += run + 1;
+      if (end == cr && buffer_[next_] == '\n') ++next_;
+      return {start, run < kMaxLine ? run : kMaxLine};
+    }
+  }
+  return ReadLineAcrossBuffers();
+}
+
+std::string_view TextLineReader::ReadLineAcrossBuffers() {
   std::size_t length = 0;
   for (;;) {
     if (Peek() < 0) return {line_, length};

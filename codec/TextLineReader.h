@@ -15,12 +15,17 @@ class TextLineReader {
   // The next line; empty at the end of the file. Valid until the next call.
   std::string_view ReadLine();
   bool AtEnd();
+  // What is buffered ahead (up to a Ctrl-Z), for a caller that recognises a
+  // whole line there itself and then consumes it with its line end.
+  std::string_view Buffered() const { return {buffer_ + next_, size_ - next_}; }
+  void Consume(std::size_t count) { next_ += count; }
   bool Failed() const { return failed_; }
 
  private:
   // The next byte without taking it; -1 at the end of the file.
   int Peek();
   bool Fill();
+  std::string_view ReadLineAcrossBuffers();
 
   int fd_;
   bool failed_ = false;

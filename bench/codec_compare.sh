@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Encoding and decoding throughput of exam-admin beside uuencode/uudecode:
+# the same 16 MiB of random bytes, whole processes, files on a tmpfs.
+#   bench/codec_compare.sh [EXAM_ADMIN] [RUNS]
+set -euo pipefail
+admin=$(realpath "${1:-build/admin/exam-admin}")
+runs=${2:-11}
+work=$(mktemp -d /dev/shm/codec-bench-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+head -c $((16 << 20)) /dev/urandom > DATA.BIN
+chmod 644 DATA.BIN
+cp DATA.BIN ORIGINAL.BIN
+"$admin" encode DATA.BIN .ENC
+uuencode DATA.BIN DATA.BIN > theirs.uue
+
+# Median wall time of $runs runs of a command, in seconds (bash's own timer:
+# no extra process inside the measurement).
+median() {
+  local times=() t
+  TIMEFORMAT=%4R
+  for _ in $(seq "$runs"); do
+    t=$( { time "$@" >/dev/null; } 2>&1 )
+    times+=("$t")
+  done
+  printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p"
+}
+
+encode_ours() { "$admin" encode DATA.BIN .ENC; }
+encode_theirs() { uuencode DATA.BIN DATA.BIN > theirs.uue; }
+decode_ours() { "$admin" decode DATA.ENC; }
+decode_theirs() { uudecode -o DATA.BIN theirs.uue; }
+
+ours_enc=$(median encode_ours)
+theirs_enc=$(median encode_theirs)
+ours_dec=$(median decode_ours)
+theirs_dec=$(median decode_theirs)
+cmp -s DATA.BIN ORIGINAL.BIN || { echo "decoded bytes differ" >&2; exit 1; }
+
+mib() { echo "scale=1; 16 / $1" | bc; }
+printf '%-8s %14s %14s %8s\n' "" "exam-admin" "uuencode" "ratio"
+printf '%-8s %10s MiB/s %8s MiB/s %7sx\n' encode "$(mib "$ours_enc")" "$(mib "$theirs_enc")" \
+  "$(echo "scale=2; $theirs_enc / $ours_enc" | bc)"
+printf '%-8s %10s MiB/s %8s MiB/s %7sx\n' decode "$(mib "$ours_dec")" "$(mib "$theirs_dec")" \
+  "$(echo "scale=2; $theirs_dec / $ours_dec" | bc)"
