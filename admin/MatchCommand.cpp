@@ -1,0 +1,80 @@
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "admin/Args.h"
+#include "admin/Commands.h"
+#include "answer/AnswerCheck.h"
+#include "questions/QuestionStore.h"
+#include "shell/ConsoleDialogs.h"
+#include "textutil/Clock.h"
+#include "textutil/NumberText.h"
+#include "textutil/Random.h"
+#include "textutil/TextHelpers.h"
+
+namespace {
+
+constexpr char kMatchUsage[] =
+    "exam-admin match [--letter L] [--tolerance T] [--seed N] [--] EXPECTED ANSWER   "
+    "(exit 0 match, 1 no match, 2 pre-check failed)";
+constexpr int kNoMatchExit = 1;
+constexpr int kPreCheckFailedExit = 2;
+
+std::optional<std::uint32_t> ParseSeed(const std::string& text) {
+  std::uint32_t seed = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return seed;
+}
+
+struct MatchRequest {
+  QuestionStore Store;
+  double Tolerance = kDefaultTolerance;
+  std::uint32_t Seed = 0;
+  std::string Expected;
+  std::string Answer;
+};
+
+std::optional<MatchRequest> ReadRequest(const ParsedArgs& parsed) {
+  if (parsed.operands.size() != 2) return std::nullopt;
+  MatchRequest request;
+  request.Expected = parsed.operands[0];
+  request.Answer = UpperCaseText(parsed.operands[1]);
+  if (auto letter = parsed.options.find("--letter"); letter != parsed.options.end()) {
+    if (letter->second.size() != 1) return std::nullopt;
+    request.Store.AnswerLetterSet = true;
+    request.Store.AnswerLetter = static_cast<char>(UpperCaseChar(static_cast<unsigned char>(letter->second[0])));
+  }
+  if (auto tolerance = parsed.options.find("--tolerance"); tolerance != parsed.options.end()) {
+    const RealParse parse = TextToReal(tolerance->second);
+    if (!parse.Ok) return std::nullopt;
+    request.Tolerance = parse.Value;
+  }
+  if (auto seed = parsed.options.find("--seed"); seed != parsed.options.end()) {
+    const std::optional<std::uint32_t> parse = ParseSeed(seed->second);
+    if (!parse) return std::nullopt;
+    request.Seed = *parse;
+  } else {
+    request.Seed = SeedFromTimeOfDay(SystemClock().Now());
+  }
+  return request;
+}
+
+}  // namespace
+
+int RunMatch(const std::vector<std::string>& args) {
+  const std::optional<ParsedArgs> parsed = ParseArgs(args, {"--letter", "--tolerance", "--seed"});
+  if (!parsed) return UsageError(kMatchUsage);
+  if (parsed->help) return PrintHelp(kMatchUsage);
+  std::optional<MatchRequest> request = ReadRequest(*parsed);
+  if (!request) return UsageError(kMatchUsage);
+  ConsoleDialogs dialogs;
+  if (!AnswerPreCheck(request->Answer, request->Store, dialogs)) return kPreCheckFailedExit;
+  Random random(request->Seed);
+  const bool matches = AnswerMatches(request->Expected, request->Answer, request->Tolerance, request->Store, random);
+  std::puts(matches ? "match" : "no match");
+  return matches ? 0 : kNoMatchExit;
+}
