@@ -39,7 +39,7 @@ demo)
   cp build/KOR0301.EXE "$demo/"
   cp samples/*.QSN "$demo/" 2>/dev/null || true
   password=$(LC_ALL=C tr -dc 'A-Z' </dev/urandom | head -c 6)
-  printf '%s\n' "$password" | build/exam-admin set-password "$demo/KOR0301.EXE"
+  printf '%s\n' "$password" | build/admin/exam-admin set-password "$demo/KOR0301.EXE"
   echo "Demo exam in $demo; proctor password: $password"
   read -r -p "Press Enter to start the exam..." _ || true
   cd "$demo" && exec ./KOR0301.EXE

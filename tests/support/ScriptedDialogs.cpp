@@ -20,7 +20,8 @@ bool ScriptedDialogs::IsEnabled(Command command) const {
 }
 
 Command ScriptedDialogs::MessageBox(MessageKind kind, const std::string& text) {
-  DialogCall call{DialogCall::Type::Message};
+  DialogCall call{};
+  call.type = DialogCall::Type::Message;
   call.kind = kind;
   call.text = text;
   calls_.push_back(call);
@@ -32,7 +33,8 @@ Command ScriptedDialogs::MessageBox(MessageKind kind, const std::string& text) {
 
 Command ScriptedDialogs::InputBox(const std::string& title, const std::string& label, std::string& text,
                                   int limit, bool masked) {
-  DialogCall call{DialogCall::Type::Input};
+  DialogCall call{};
+  call.type = DialogCall::Type::Input;
   call.title = title;
   call.label = label;
   call.text = text;
@@ -50,14 +52,17 @@ Command ScriptedDialogs::InputBox(const std::string& title, const std::string& l
 }
 
 Command ScriptedDialogs::ShowMessageLines(const std::vector<std::string>& lines) {
-  DialogCall call{DialogCall::Type::Lines};
+  DialogCall call{};
+  call.type = DialogCall::Type::Lines;
   call.lines = lines;
   calls_.push_back(call);
   return cmCancel;
 }
 
 std::string ScriptedDialogs::EditComment() {
-  calls_.push_back(DialogCall{DialogCall::Type::Comment});
+  DialogCall call{};
+  call.type = DialogCall::Type::Comment;
+  calls_.push_back(call);
   if (comments_.empty()) throw ScriptExhausted("comment dialog with no scripted text");
   std::string text = comments_.front();
   comments_.pop_front();
@@ -66,7 +71,8 @@ std::string ScriptedDialogs::EditComment() {
 
 std::optional<std::string> ScriptedDialogs::ChooseFile(const std::string& wildcard, const std::string& title,
                                                        const std::string& label, int historyId) {
-  DialogCall call{DialogCall::Type::Choose};
+  DialogCall call{};
+  call.type = DialogCall::Type::Choose;
   call.title = title;
   call.label = label;
   call.text = wildcard;

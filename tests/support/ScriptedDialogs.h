@@ -18,7 +18,7 @@ struct ScriptExhausted : std::runtime_error {
 };
 
 struct DialogCall {
-  enum class Type { Message, Input, Lines, Comment, Choose } type;
+  enum class Type { Message, Input, Lines, Comment, Choose } type = Type::Message;
   MessageKind kind = MessageKind::Error;  // Message
   std::string title;                      // Input, Choose
   std::string label;                      // Input, Choose (wildcard for Choose)

@@ -1,0 +1,11 @@
+#include "shell/ui/BoxPlacement.h"
+
+#include "tv/Desktop.h"
+#include "tv/Program.h"
+
+TRect BottomCentredOnDesktop(int width, int height) {
+  const TPoint desk = TProgram::application->desktop->size;
+  const int x = (desk.x - width) / 2;
+  const int y = desk.y - height;
+  return TRect(x, y, x + width, y + height);
+}

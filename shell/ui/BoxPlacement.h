@@ -1,0 +1,7 @@
+#pragma once
+
+#include "tv/Geometry.h"
+
+// The exam's boxes stand centred across the desktop with their bottom edge on
+// the desktop's bottom edge; in desktop coordinates.
+TRect BottomCentredOnDesktop(int width, int height);

@@ -1,0 +1,169 @@
+#include "shell/ui/ExamApp.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "answer/AnswerFlow.h"
+#include "codec/FileSetConversion.h"
+#include "expr/Functions.h"
+#include "questions/Chooser.h"
+#include "questions/ui/QuestionWindow.h"
+#include "shell/CommandInterpreter.h"
+#include "shell/CommentCommand.h"
+#include "shell/ConsoleDialogs.h"
+#include "shell/ExamCommands.h"
+#include "shell/ProctorFunctions.h"
+#include "shell/SettingsRecord.h"
+#include "shell/SignIn.h"
+#include "shell/ui/AboutBox.h"
+#include "textutil/Clock.h"
+#include "tools/ui/CalculatorDialog.h"
+#include "tools/ui/Gadgets.h"
+#include "tv/Desktop.h"
+#include "tv/Keys.h"
+#include "tv/Menu.h"
+#include "tv/StatusLine.h"
+
+TExamApp::TExamApp(std::unique_ptr<TerminalBackend> backend, const Clock& clock)
+    : TApplication(std::move(backend)), clock_(clock), dialogs_(*this), log_(dialogs_, clock) {
+  initialise();
+  // The factorial's console lines are written over the screen, which is then repainted.
+  SetConsoleWriter([this](std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputs("\r\n", stdout);
+    std::fflush(stdout);
+    redraw();
+  });
+  if (!state_.KeepPlainFiles) ConvertAtStartUp(dialogs_);
+  random_.SetSeed(SeedFromTimeOfDay(clock_.Now()));
+  ClockGadget = static_cast<TClockGadget*>(insert(std::make_unique<TClockGadget>(ClockGadgetBounds(getExtent()), clock_)));
+  MemoryGadget = static_cast<TMemoryGadget*>(insert(std::make_unique<TMemoryGadget>(MemoryGadgetBounds(getExtent()))));
+  SignIn(dialogs_, log_, clock_);
+  state_.Variables = VariableTable();
+  state_.PrecisionHintAllowed = true;
+  ChooseQuestion(state_, log_, dialogs_, random_);
+  openQuestionWindow();
+}
+
+TExamApp::~TExamApp() { SetConsoleWriter({}); }
+
+void TExamApp::done() {
+  if (done_) return;
+  done_ = true;
+  shutDown();
+  log_.Close();
+  if (!state_.KeepPlainFiles) {
+    ConsoleDialogs console;
+    ConvertAtExit(console);
+  }
+}
+
+void TExamApp::terminate() {
+  done();
+  std::fflush(stdout);
+  std::_Exit(0);
+}
+
+std::unique_ptr<TMenuBar> TExamApp::initMenuBar(const TRect& bounds) {
+  TRect r = bounds;
+  r.b.y = r.a.y + 1;
+  return std::make_unique<TMenuBar>(
+      r, TSubMenu("~\xF0~", kbAltSpace) + TMenuItem("~A~bout", cmAbout, kbNoKey) + newLine() +
+             TMenuItem("~C~alculator", cmCalculator, kbNoKey) +
+         TSubMenu("~F~ile", altCode('F')) + TMenuItem("~C~omment", cmComment, kbAltF4) +
+             TMenuItem("~D~OS shell", cmDosShell, kbNoKey) + TMenuItem("De~b~ug", cmDebug, kbNoKey) +
+             TMenuItem("E~x~it", cmQuit, kbAltX, hcNoContext, "Alt-X") +
+         TSubMenu("~W~indows", altCode('W')) + TMenuItem("~R~esize/move", cmResize, kbCtrlF5, hcNoContext, "Ctrl-F5") +
+             TMenuItem("~Z~oom", cmZoom, kbF5, hcNoContext, "F5") +
+             TMenuItem("~C~lose", cmClose, kbAltF3, hcNoContext, "Alt-F3"));
+}
+
+std::unique_ptr<TStatusLine> TExamApp::initStatusLine(const TRect& bounds) {
+  TRect r = bounds;
+  r.a.y = r.b.y - 1;
+  std::vector<TStatusDef> defs;
+  defs.push_back(TStatusDef(0, 0xFFFF) + TStatusItem("~F1~ Help", kbF1, cmHelp) +
+                 TStatusItem("~F2~ New Question ~Alt-X~ Quit", kbF2, cmNewQuestion) +
+                 TStatusItem("~F3~ Answer", kbF3, cmAnswer) + TStatusItem("F10 Menu", kbF10, cmMenu));
+  return std::make_unique<TStatusLine>(r, std::move(defs));
+}
+
+void TExamApp::outOfMemory() {
+  dialogs_.MessageBox(MessageKind::Error, "Not enough memory available to complete operation.");
+}
+
+void TExamApp::idle() {
+  TApplication::idle();
+  if (ClockGadget) ClockGadget->update();
+  if (MemoryGadget) MemoryGadget->update();
+}
+
+void TExamApp::handleEvent(TEvent& event) {
+  if (event.what == evCommand && event.message.command == cmQuit &&
+      dialogs_.MessageBox(MessageKind::Warning, "Are you sure you want to quit?") == cmNo)
+    clearEvent(event);
+  TApplication::handleEvent(event);
+  if (event.what != evCommand) return;
+  switch (event.message.command) {
+    case cmAbout:
+    case cmCalculator:
+    case cmDosShell:
+    case cmDebug:
+    case cmNewQuestion:
+    case cmAnswer:
+    case cmHelp:
+    case cmComment:
+      dispatch(event.message.command);
+      clearEvent(event);
+      break;
+    default:
+      break;
+  }
+}
+
+void TExamApp::dispatch(Command command) {
+  switch (command) {
+    case cmAbout:
+      AboutBox();
+      break;
+    case cmCalculator:
+      validView(std::make_unique<TCalculatorDialog>());
+      break;
+    case cmDosShell:
+      DosShellCommand(dialogs_, ProgramSettingsRecord, [this] { dosShell(); });
+      break;
+    case cmDebug:
+      DebugCommand(dialogs_, ProgramSettingsRecord, state_.Store);
+      break;
+    case cmNewQuestion:
+      newQuestion();
+      break;
+    case cmAnswer:
+      AnswerQuestion(state_, log_, dialogs_, random_);
+      if (state_.QuestionSolved) newQuestion();
+      break;
+    case cmHelp:
+      ShowHelp(state_, log_, dialogs_);
+      break;
+    case cmComment:
+      CommentCommand(log_, dialogs_);
+      break;
+    default:
+      break;
+  }
+}
+
+void TExamApp::newQuestion() {
+  NewQuestion(state_, log_, dialogs_, random_);
+  openQuestionWindow();
+}
+
+void TExamApp::openQuestionWindow() {
+  validView(std::make_unique<TQuestionWindow>(QuestionWindowBounds(), "Question", state_.Store));
+}
+
+void TExamApp::dosShell() {
+  suspend();
+  RunCommandInterpreter();
+  resume();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+
+#include "questions/ExamState.h"
+#include "shell/GradeLog.h"
+#include "shell/ui/TvDialogs.h"
+#include "textutil/Random.h"
+#include "tv/Program.h"
+
+class Clock;
+class TClockGadget;
+class TMemoryGadget;
+
+// The exam: its constructor is the start-up sequence (sign-in and the first
+// choice of a question included), done() the shutdown sequence.
+class TExamApp : public TApplication {
+ public:
+  TExamApp(std::unique_ptr<TerminalBackend> backend, const Clock& clock);
+  ~TExamApp() override;
+
+  // Releases the screen, closes the grade log and encodes the file set.
+  void done();
+  void handleEvent(TEvent& event) override;
+  void idle() override;
+  std::unique_ptr<TMenuBar> initMenuBar(const TRect& bounds) override;
+  std::unique_ptr<TStatusLine> initStatusLine(const TRect& bounds) override;
+  void outOfMemory() override;
+  void terminate() override;
+
+  ExamState& state() { return state_; }
+  GradeLog& gradeLog() { return log_; }
+
+  TClockGadget* ClockGadget = nullptr;
+  TMemoryGadget* MemoryGadget = nullptr;
+
+ private:
+  void dispatch(Command command);
+  void newQuestion();
+  void openQuestionWindow();
+  void dosShell();
+
+  const Clock& clock_;
+  TvDialogs dialogs_;
+  GradeLog log_;
+  Random random_;
+  ExamState state_;
+  bool done_ = false;
+};

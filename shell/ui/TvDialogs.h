@@ -1,0 +1,23 @@
+#pragma once
+
+#include "shell/Dialogs.h"
+
+class TProgram;
+
+// The exam's boxes on the screen of the running program.
+class TvDialogs final : public Dialogs {
+ public:
+  explicit TvDialogs(TProgram& program) : program_(program) {}
+
+  Command MessageBox(MessageKind kind, const std::string& text) override;
+  Command InputBox(const std::string& title, const std::string& label, std::string& text, int limit,
+                   bool masked) override;
+  Command ShowMessageLines(const std::vector<std::string>& lines) override;
+  std::string EditComment() override;
+  std::optional<std::string> ChooseFile(const std::string& wildcard, const std::string& title,
+                                        const std::string& label, int historyId) override;
+  void EnableCommand(Command command, bool enabled) override;
+
+ private:
+  TProgram& program_;
+};
