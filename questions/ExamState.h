@@ -4,8 +4,8 @@
 #include "questions/Variables.h"
 #include "shell/BuildConfig.h"
 
-// The program-wide state of the exam (the grade log and the generator live
-// beside it in the application, see shell/Exam.h).
+// The program-wide state of the exam; the grade log and the generator live
+// beside it in the application object (shell/ui/ExamApp.h).
 struct ExamState {
   QuestionStore Store;
   VariableTable Variables;
