@@ -1,13 +1,13 @@
 #include "tv/Dialog.h"
 
+#include "tv/Colors.h"
 #include "tv/Desktop.h"
 #include "tv/Keys.h"
 #include "tv/Program.h"
 
 namespace {
 
-// Where the gray dialog's 32 entries start in the application palette.
-constexpr std::uint8_t kGrayDialogFirst = 32;
+constexpr std::uint8_t kGrayDialogFirst = app_color::kGrayDialogFirst;
 
 TPalette grayDialogPalette() {
   return TPalette{kGrayDialogFirst + 0,  kGrayDialogFirst + 1,  kGrayDialogFirst + 2,  kGrayDialogFirst + 3,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "tv/Colors.h"
 #include "tv/ControlText.h"
 #include "tv/Group.h"
 #include "tv/Keys.h"
@@ -17,8 +18,7 @@ enum MenuColor : std::uint8_t {
   kSelectedShortcut = 6,
 };
 
-// Where the menu colours start in the application palette.
-constexpr std::uint8_t kMenuFirst = 2;
+constexpr std::uint8_t kMenuFirst = app_color::kMenuNormal;
 
 namespace box {
 constexpr std::uint8_t kTopLeft = 0xDA, kTopRight = 0xBF, kBottomLeft = 0xC0, kBottomRight = 0xD9;

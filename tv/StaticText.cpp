@@ -45,6 +45,11 @@ TStaticText::TStaticText(const TRect& bounds, std::string text) : TView(bounds),
 
 std::string TStaticText::getText() const { return text_; }
 
+void TStaticText::setText(std::string text) {
+  text_ = std::move(text);
+  drawView();
+}
+
 void TStaticText::draw() {
   const auto color = static_cast<TColorAttr>(getColor(1));
   const auto rows = wrapStaticText(getText(), size.x, literal);

@@ -12,6 +12,7 @@ class TStaticText : public TView {
   TStaticText(const TRect& bounds, std::string text);
 
   virtual std::string getText() const;
+  void setText(std::string text);
   void draw() override;
   const TPalette& getPalette() const override;
 

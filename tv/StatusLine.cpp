@@ -1,5 +1,6 @@
 #include "tv/StatusLine.h"
 
+#include "tv/Colors.h"
 #include "tv/Keys.h"
 #include "tv/MouseTrack.h"
 #include "tv/Program.h"
@@ -15,8 +16,7 @@ enum StatusColor : std::uint8_t {
   kSelectedShortcut = 6,
 };
 
-// Where the menu colours, which the status line shares, start in the application palette.
-constexpr std::uint8_t kMenuFirst = 2;
+constexpr std::uint8_t kMenuFirst = app_color::kMenuNormal;
 
 int itemWidth(const TStatusItem& item) { return cstrLen(item.text) + 2; }
 
