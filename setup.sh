@@ -46,6 +46,10 @@ demo)
   ;;
 test)
   status=0
+  # A second build of the program with KeepPlainFiles on, for its own end-to-end test.
+  cmake -S . -B build-keep -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKeepPlainFiles=ON -DEXAM_TESTS=OFF -DEXAM_BENCH=OFF >/dev/null
+  cmake --build build-keep -j"$jobs" --target exam_program
+  export EXAM_KEEP_BUILD_DIR="$root/build-keep"
   (cd build && ctest -j"$jobs" --output-on-failure --timeout 600) || status=1
   if command -v clang++ >/dev/null; then
     CXX=clang++ CC=clang cmake -S . -B build-fuzz -DEXAM_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

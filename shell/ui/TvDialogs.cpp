@@ -36,7 +36,12 @@ std::string TvDialogs::EditComment() { return ::EditComment(); }
 
 std::optional<std::string> TvDialogs::ChooseFile(const std::string& wildcard, const std::string& title,
                                                  const std::string& label, int historyId) {
-  return chooseFile(wildcard, title, label, historyId);
+  auto dialog = std::make_unique<TFileDialog>(wildcard, title, label, fdOpenButton, historyId);
+  TFileDialog* chooser = dialog.get();
+  std::string chosen;
+  const Command ended = execDialog(std::move(dialog), [&](Command) { chosen = chooser->getFileName(); });
+  if (ended == cmCancel) return std::nullopt;
+  return chosen;
 }
 
 void TvDialogs::EnableCommand(Command command, bool enabled) {

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "tv/Dialog.h"
+
+class TMemo;
+
+// A free-text comment of up to 255 characters.
+class TCommentDialog : public TDialog {
+ public:
+  TCommentDialog();
+  TMemo* memo = nullptr;
+};
+
+// Whatever ends the dialog, the memo's text is returned (line breaks as CR LF).
+std::string EditComment();

@@ -1,0 +1,235 @@
+// The built exam in a real terminal (tmux): what a student does, and what is
+// on disk afterwards.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/support/TempDir.h"
+#include "tests/support/Tmux.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kQuestion =
+    "Q: What is 6 times 7?\r\n"
+    "T:0.001\r\n"
+    "A:6*7\r\n"
+    "H:Multiply six by seven.\r\n"
+    "E1:6+7\r\n"
+    "E2  You added instead of multiplying.\r\n"
+    "END OF QUESTION\r\n";
+
+fs::path BuildDir() {
+  const char* build = std::getenv("EXAM_BUILD_DIR");
+  return build ? fs::path(build) : fs::path();
+}
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The clock and the free-memory figure change by themselves: digits and ':' are left out.
+std::string WithoutGadgets(std::string row) {
+  std::erase_if(row, [](char c) { return (c >= '0' && c <= '9') || c == ':'; });
+  return row;
+}
+
+// Runs exam-admin in `dir`; its exit status.
+int Admin(const fs::path& dir, const std::string& arguments) {
+  const std::string command =
+      "cd '" + dir.string() + "' && '" + (BuildDir() / "admin" / "exam-admin").string() + "' " + arguments +
+      " >/dev/null 2>&1";
+  return std::system(command.c_str());
+}
+
+class ExamInTmux : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(BuildDir() / "KOR0301.EXE"));
+    fs::copy_file(BuildDir() / "KOR0301.EXE", dir.Path() / "KOR0301.EXE");
+    dir.Write("MULT.QSN", kQuestion);
+  }
+
+  TmuxSession::Options Exam() const {
+    TmuxSession::Options options;
+    options.Command = {(dir.Path() / "KOR0301.EXE").string()};
+    options.WorkingDirectory = dir.Path();
+    options.Environment = {{"SHELL", "/bin/sh"}, {"COMSPEC", ""}};
+    return options;
+  }
+
+  // Signs in as SMITH and picks MULT.QSN from the chooser.
+  void SignInAndChoose(TmuxSession& exam) {
+    ASSERT_TRUE(exam.WaitForText("Last Name"));
+    exam.SendText("smith");
+    exam.SendKeys({"Enter"});
+    ASSERT_TRUE(exam.WaitForText("Choose a Question"));
+    ASSERT_TRUE(exam.WaitForText("MULT.QSN"));
+    exam.SendText("MULT.QSN");
+    exam.SendKeys({"Enter"});
+    ASSERT_TRUE(exam.WaitForText("What is 6 times 7?"));
+  }
+
+  void Quit(TmuxSession& exam) {
+    exam.SendKeys({"M-x"});
+    ASSERT_TRUE(exam.WaitForText("Are you sure you want to quit?"));
+    exam.SendText("y");
+    ASSERT_TRUE(exam.WaitForExit());
+  }
+
+  // The log as it is on disk after the exit conversion.
+  std::string DecodedLog() {
+    EXPECT_TRUE(dir.Exists("SMITH.GDX"));
+    EXPECT_FALSE(dir.Exists("SMITH.GD$"));
+    EXPECT_EQ(Admin(dir.Path(), "decode SMITH.GDX"), 0);
+    return dir.Read("SMITH.GD$");
+  }
+
+  TempDir dir;
+};
+
+TEST_F(ExamInTmux, SignInQuitOnlyAfterYesAndTheLogIsEncoded) {
+  TmuxSession exam(Exam());
+  ASSERT_TRUE(exam.Started());
+  SignInAndChoose(exam);
+  EXPECT_TRUE(exam.ScreenContains("F1 Help"));
+  EXPECT_TRUE(exam.ScreenContains("F3 Answer"));
+
+  exam.SendKeys({"M-x"});
+  ASSERT_TRUE(exam.WaitForText("Are you sure you want to quit?"));
+  exam.SendText("n");
+  ASSERT_TRUE(exam.WaitForText("What is 6 times 7?"));
+  EXPECT_FALSE(exam.ScreenContains("Are you sure"));
+  EXPECT_TRUE(exam.Running());
+
+  Quit(exam);
+  EXPECT_EQ(exam.ExitCode(), 0);
+  const std::string log = DecodedLog();
+  EXPECT_NE(log.find("!!!!!!OPENING GRADE FILE!!!!!!!\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(":Q: What is 6 times 7?\r\n"), std::string::npos) << log;
+  EXPECT_TRUE(dir.Exists("MULT.QSX"));
+  EXPECT_FALSE(dir.Exists("MULT.QSN"));
+}
+
+TEST_F(ExamInTmux, WrongAnswerWithHintsThenRightAnswerOpensTheChooser) {
+  TmuxSession exam(Exam());
+  ASSERT_TRUE(exam.Started());
+  SignInAndChoose(exam);
+
+  exam.SendKeys({"F3"});
+  ASSERT_TRUE(exam.WaitForText("Answer ="));
+  exam.SendText("6+7");
+  exam.SendKeys({"Enter"});
+  ASSERT_TRUE(exam.WaitForText("Do you want help?"));
+  exam.SendKeys({"BSpace"});
+  exam.SendText("Y");
+  exam.SendKeys({"Enter"});
+  ASSERT_TRUE(exam.WaitForText("You added instead of multiplying."));
+  exam.SendKeys({"Escape"});
+
+  exam.SendKeys({"F3"});
+  ASSERT_TRUE(exam.WaitForText("Answer ="));
+  exam.SendText("42");
+  exam.SendKeys({"Enter"});
+  ASSERT_TRUE(exam.WaitForText("Good Answer. Choose another question or Exit."));
+  exam.SendKeys({"Enter"});
+  ASSERT_TRUE(exam.WaitForText("Choose a Question"));
+  EXPECT_TRUE(dir.Exists("MULT.DON"));
+  EXPECT_FALSE(exam.ScreenContains("MULT.QSN"));
+  exam.SendKeys({"Escape"});
+  Quit(exam);
+
+  EXPECT_EQ(exam.ExitCode(), 0);
+  const std::string log = DecodedLog();
+  const char* expected[] = {"Student answered question...",
+                            "6+7",
+                            "--------=E=N=D===A=N=S=W=E=R=--------",
+                            "Student Requested (F1) Help",
+                            "Student answered question...",
+                            "42",
+                            "--------=E=N=D===A=N=S=W=E=R=--------",
+                            "Student got correct answer.",
+                            "--------=E=N=D===Q=U=E=S=T=I=O=N=--------"};
+  std::size_t at = 0;
+  for (const char* line : expected) {
+    at = log.find(std::string(":") + line + "\r\n", at);
+    ASSERT_NE(at, std::string::npos) << "missing in order: " << line << "\n" << log;
+  }
+  // Solved during the run, offered again next time.
+  EXPECT_TRUE(dir.Exists("MULT.QSX"));
+  EXPECT_FALSE(dir.Exists("MULT.DON"));
+}
+
+TEST_F(ExamInTmux, HangUpRunsTheOrderlyShutdown) {
+  TmuxSession exam(Exam());
+  ASSERT_TRUE(exam.Started());
+  SignInAndChoose(exam);
+  ASSERT_GT(exam.ProgramPid(), 0);
+  ::kill(exam.ProgramPid(), SIGHUP);
+  ASSERT_TRUE(exam.WaitForExit());
+  EXPECT_EQ(exam.ExitCode(), 0);
+  EXPECT_NE(DecodedLog().find("OPENING GRADE FILE"), std::string::npos);
+  EXPECT_FALSE(dir.Exists("MULT.QSN"));
+}
+
+TEST_F(ExamInTmux, KilledProgramLeavesEveryLoggedLine) {
+  TmuxSession exam(Exam());
+  ASSERT_TRUE(exam.Started());
+  SignInAndChoose(exam);
+  ::kill(exam.ProgramPid(), SIGKILL);
+  ASSERT_TRUE(exam.WaitForExit());
+  const std::string log = dir.Read("SMITH.GD$");
+  EXPECT_NE(log.find("OPENING GRADE FILE"), std::string::npos);
+  EXPECT_NE(log.find(":END OF QUESTION\r\n"), std::string::npos) << log;
+}
+
+TEST_F(ExamInTmux, ProctorShellComesBackToTheSameScreen) {
+  const fs::path pipeInput = dir.Path() / "password.txt";
+  std::ofstream(pipeInput) << "secret\n";
+  ASSERT_EQ(Admin(dir.Path(), "set-password KOR0301.EXE < password.txt"), 0);
+  fs::remove(pipeInput);
+
+  TmuxSession exam(Exam());
+  ASSERT_TRUE(exam.Started());
+  SignInAndChoose(exam);
+
+  // A wrong password does nothing.
+  exam.SendKeys({"M-f"});
+  ASSERT_TRUE(exam.WaitForText("DOS shell"));
+  exam.SendText("d");
+  ASSERT_TRUE(exam.WaitForText("Password [8 or 17 char max, case insensitive]."));
+  exam.SendText("wrong");
+  exam.SendKeys({"Enter"});
+  ASSERT_TRUE(exam.WaitForText("What is 6 times 7?"));
+  EXPECT_FALSE(exam.ScreenContains("Type EXIT to return..."));
+
+  const std::vector<std::string> before = exam.Capture();
+  exam.SendKeys({"M-f"});
+  ASSERT_TRUE(exam.WaitForText("DOS shell"));
+  exam.SendText("d");
+  ASSERT_TRUE(exam.WaitForText("Password [8 or 17 char max, case insensitive]."));
+  exam.SendText("SeCrEt");
+  EXPECT_FALSE(exam.ScreenContains("SeCrEt"));
+  exam.SendKeys({"Enter"});
+  ASSERT_TRUE(exam.WaitForText("Type EXIT to return..."));
+  exam.SendText("echo plain-terminal");
+  exam.SendKeys({"Enter"});
+  ASSERT_TRUE(exam.WaitForText("plain-terminal"));
+  exam.SendText("exit");
+  exam.SendKeys({"Enter"});
+  ASSERT_TRUE(exam.WaitForText("What is 6 times 7?"));
+  const std::vector<std::string> after = exam.Capture();
+  ASSERT_EQ(before.size(), after.size());
+  for (std::size_t row = 0; row < before.size(); ++row)
+    EXPECT_EQ(WithoutGadgets(before[row]), WithoutGadgets(after[row])) << "row " << row;
+  Quit(exam);
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+// The exam built with KeepPlainFiles on: it works on the plain files only.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "tests/support/TempDir.h"
+#include "tests/support/Tmux.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(KeepPlainFilesBuild, NothingIsDecodedEncodedRenamedOrDeleted) {
+  const char* keepBuild = std::getenv("EXAM_KEEP_BUILD_DIR");
+  if (!keepBuild) GTEST_SKIP() << "EXAM_KEEP_BUILD_DIR not set (setup.sh test sets it)";
+  const fs::path program = fs::path(keepBuild) / "KOR0301.EXE";
+  ASSERT_TRUE(fs::exists(program));
+
+  TempDir dir;
+  dir.Write("MULT.QSN", "Q: What is 6 times 7?\r\nA:6*7\r\n");
+  dir.Write("OLD.QSX", "begin 644 OLD.QSN\r\n`\r\nend\r\n");
+  TmuxSession::Options options;
+  options.Command = {program.string()};
+  options.WorkingDirectory = dir.Path();
+  TmuxSession exam(options);
+  ASSERT_TRUE(exam.Started());
+
+  ASSERT_TRUE(exam.WaitForText("Last Name"));
+  exam.SendText("smith");
+  exam.SendKeys({"Enter"});
+  ASSERT_TRUE(exam.WaitForText("MULT.QSN"));
+  EXPECT_FALSE(exam.ScreenContains("OLD.QSN"));
+  exam.SendText("MULT.QSN");
+  exam.SendKeys({"Enter"});
+  ASSERT_TRUE(exam.WaitForText("What is 6 times 7?"));
+  exam.SendKeys({"F3"});
+  ASSERT_TRUE(exam.WaitForText("Answer ="));
+  exam.SendText("42");
+  exam.SendKeys({"Enter"});
+  ASSERT_TRUE(exam.WaitForText("Good Answer."));
+  exam.SendKeys({"Enter"});
+  ASSERT_TRUE(exam.WaitForText("Choose a Question"));
+  EXPECT_TRUE(exam.WaitForText("MULT.QSN"));
+  EXPECT_TRUE(dir.Exists("MULT.QSN"));
+  EXPECT_FALSE(dir.Exists("MULT.DON"));
+  exam.SendKeys({"Escape"});
+  exam.SendKeys({"M-x"});
+  ASSERT_TRUE(exam.WaitForText("Are you sure you want to quit?"));
+  exam.SendText("y");
+  ASSERT_TRUE(exam.WaitForExit());
+  EXPECT_EQ(exam.ExitCode(), 0);
+
+  EXPECT_TRUE(dir.Exists("SMITH.GD$"));
+  EXPECT_FALSE(dir.Exists("SMITH.GDX"));
+  EXPECT_TRUE(dir.Exists("MULT.QSN"));
+  EXPECT_FALSE(dir.Exists("MULT.QSX"));
+  EXPECT_FALSE(dir.Exists("OLD.QSN"));
+  EXPECT_EQ(dir.Read("OLD.QSX"), "begin 644 OLD.QSN\r\n`\r\nend\r\n");
+}
+
+}  // namespace
