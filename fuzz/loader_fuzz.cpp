@@ -1,0 +1,89 @@
+// LoadQuestion on any bytes as a question file: nothing is shown or logged,
+// and the store must stay within its limits.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "questions/QuestionStore.h"
+#include "questions/Variables.h"
+#include "shell/Dialogs.h"
+#include "shell/LogSink.h"
+#include "textutil/Random.h"
+#include "textutil/Text.h"
+
+namespace {
+
+class IgnoringDialogs final : public Dialogs {
+ public:
+  Command MessageBox(MessageKind, const std::string&) override { return cmOK; }
+  Command InputBox(const std::string&, const std::string&, std::string&, int, bool) override { return cmCancel; }
+  Command ShowMessageLines(const std::vector<std::string>&) override { return cmCancel; }
+  std::string EditComment() override { return {}; }
+  std::optional<std::string> ChooseFile(const std::string&, const std::string&, const std::string&, int) override {
+    return std::nullopt;
+  }
+  void EnableCommand(Command, bool) override {}
+};
+
+class NullLog final : public LogSink {
+ public:
+  void LogLine(const std::string&) override {}
+};
+
+// One scratch directory for the whole run, removed at exit.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "loader_fuzz_XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    path_ = pattern;
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  std::filesystem::path File() const { return path_ / "FUZZ.QSN"; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+bool WithinLimits(const std::vector<std::string>& lines) {
+  if (lines.size() > static_cast<std::size_t>(kMaxStoredLines)) return false;
+  for (const std::string& line : lines)
+    if (line.size() > kMaxText) return false;
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const ScratchDirectory scratch;
+  const std::filesystem::path file = scratch.File();
+  std::FILE* out = std::fopen(file.c_str(), "wb");
+  if (out == nullptr) std::abort();
+  if (size > 0 && std::fwrite(data, 1, size, out) != size) std::abort();
+  std::fclose(out);
+
+  QuestionStore store;
+  store.QuestionFileName = file.string();
+  VariableTable variables;
+  NullLog log;
+  IgnoringDialogs dialogs;
+  Random random(size);
+  if (!LoadQuestion(store, variables, log, dialogs, random)) std::abort();
+  if (!WithinLimits(store.QuestionLines) || !WithinLimits(store.OtherLines)) std::abort();
+  for (const TVariable& variable : variables.Entries())
+    if (variable.Name.empty() || variable.Value.size() > kMaxText) std::abort();
+  return 0;
+}
