@@ -47,10 +47,14 @@ class TerminalBackend {
   virtual int colorCount() const = 0;
   // Shows the frame, sending only what differs from what is on the terminal.
   virtual void flush(const TFrameBuffer& frame) = 0;
+  // The next flush sends every cell, whatever the terminal is thought to show.
+  virtual void forceFullRepaint() = 0;
   // Sleeps until input, a resize, a signal, or the deadline; never spins.
   virtual InputResult waitInput(std::chrono::steady_clock::time_point deadline) = 0;
   // Gives the terminal back (normal line mode, cursor shown) and takes it again;
   // after resume the next flush redraws everything.
   virtual void suspend() = 0;
   virtual void resume() = 0;
+  // Gives the terminal back for good (also done by the destructor).
+  virtual void close() = 0;
 };

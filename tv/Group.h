@@ -23,10 +23,18 @@ class TGroup : public TView {
   std::unique_ptr<TView> remove(TView* view);
   void destroy(TView* view);
 
+  // Moves `view` to the top (toTop), or just above `target` (null: to the bottom).
+  void reorder(TView* view, TView* target, bool toTop);
+  // The subview `step` places above (+1) or below (-1) `view` in the z-order, or null.
+  TView* neighbour(const TView* view, int step) const;
+  // A subview was shown or hidden: the selection follows.
+  void visibilityChanged(TView* view);
+
   // Subviews from the top of the z-order down.
   const std::vector<TView*>& subviewsTopDown() const;
   TView* first() const;  // the topmost, or null
   TView* firstThat(const std::function<bool(TView*)>& test) const;
+  // Top down; views removed by the action on the way are skipped.
   void forEach(const std::function<void(TView*)>& action) const;
 
   // Focus.
@@ -52,7 +60,15 @@ class TGroup : public TView {
   Phase phase = Phase::Focused;
   Command endState = 0;
 
+ protected:
+  void destroyAll();
+
  private:
+  bool owns(const TView* view) const;
+  void deliver(TView* view, TEvent& event);
+  void drawShadow(const TView& view);
+  TView* firstSelectable() const;
+
   std::vector<std::unique_ptr<TView>> subviews_;  // bottom to top
   mutable std::vector<TView*> topDown_;
 };

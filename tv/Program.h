@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bitset>
+#include <functional>
 #include <memory>
 
 #include "tv/Backend.h"
@@ -48,14 +49,30 @@ class TProgram : public TGroup {
   TView* validView(std::unique_ptr<TView> view);
   virtual void outOfMemory();
 
-  // The whole screen repainted and sent to the terminal now.
+  // Inserts a view made by `make`; std::bad_alloc while making or inserting
+  // it counts as a failed check.
+  TView* validView(const std::function<std::unique_ptr<TView>()>& make);
+
+  // The whole screen repainted and sent to the terminal now, every cell of
+  // it (whatever else wrote to the terminal is painted over).
   void redraw();
   void invalidate() { needsRepaint_ = true; }
+  bool isPainting() const { return painting_; }
+  TFrameBuffer& frameBuffer() { return frame_; }
+  // Keeps a removed view alive until the main loop is back at its top, so
+  // that a view may close itself from its own handler.
+  void retire(std::unique_ptr<TView> view);
+  // Changes the command set; the views hear of it (cmCommandSetChanged)
+  // before the next wait for input.
+  void setCommandEnabled(Command command, bool enabled);
   void suspend();
   void resume();
   // SIGHUP, SIGTERM, or the terminal gone: the default gives the terminal
   // back and ends the process; the application runs its orderly shutdown.
   virtual void terminate();
+  // Destroys every subview and gives the terminal back for good; safe to
+  // call once, before the destructor.
+  void shutDown();
 
   TerminalBackend& backend() { return *backend_; }
   TCommandSet& commands() { return commands_; }
@@ -69,10 +86,20 @@ class TProgram : public TGroup {
   TStatusLine* statusLine = nullptr;
 
  private:
+  void paint();
+  void placeCursor();
+  void resizeScreen();
+  void offerToStatusLine(TEvent& event);
+
   std::unique_ptr<TerminalBackend> backend_;
   TCommandSet commands_;
   TFrameBuffer frame_;
+  std::vector<std::unique_ptr<TView>> retired_;
+  TView* statusLineView_ = nullptr;
   bool needsRepaint_ = true;
+  bool painting_ = false;
+  bool commandSetChanged_ = false;
+  bool shutDown_ = false;
   bool hasPending_ = false;
   TEvent pending_;
 };

@@ -21,4 +21,10 @@ class TScrollBar : public TView {
   void handleEvent(TEvent& event) override;
   const TPalette& getPalette() const override;
   bool vertical() const { return size.x == 1; }
+  // The keys of the scroll bar (arrows and pages along it); true when used.
+  bool handleKey(std::uint16_t keyCode);
+
+ private:
+  int length() const;
+  int thumbPosition() const;
 };
