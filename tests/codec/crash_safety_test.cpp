@@ -52,7 +52,8 @@ class CrashSafetyTest : public ::testing::Test {
   bool RunDriver(const std::string& step, const std::string& syscall = "", int when = 0) {
     std::string command = std::string(CONVERT_DRIVER) + " " + step + " 2>'" + errors.string() + "'";
     if (!syscall.empty())
-      command = "strace -o /dev/null -e trace=" + syscall + " -e inject=" + syscall +
+      // LeakSanitizer can't run under a tracer; leaks are checked in the untraced runs.
+      command = "ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -e trace=" + syscall + " -e inject=" + syscall +
                 ":signal=KILL:when=" + std::to_string(when) + " " + command;
     const int status = std::system(("cd '" + dir.Path().string() + "' && " + command + " 2>/dev/null").c_str());
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
