@@ -45,7 +45,7 @@ void TButton::press() {
   putEvent(event);
 }
 
-void TButton::draw() { drawState(false); }
+void TButton::draw() { drawState(down_); }
 
 void TButton::drawState(bool down) {
   const bool disabled = isDisabled();
@@ -96,15 +96,13 @@ bool TButton::takesKey(const KeyEventInfo& key) const {
 }
 
 void TButton::pressWithMouse(TEvent& event) {
-  bool inside = true;
-  drawState(true);
-  const TPoint release = trackMouse(*this, event.mouse.where, [this, &inside](TPoint where) {
-    const bool now = mouseInView(where);
-    if (now != inside) {
-      inside = now;
-      drawState(inside);
-    }
+  down_ = true;
+  drawView();
+  const TPoint release = trackMouse(*this, event.mouse.where, [this](TPoint where) {
+    down_ = mouseInView(where);
+    drawView();
   });
+  down_ = false;
   drawView();
   if (mouseInView(release)) press();
 }

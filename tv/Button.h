@@ -36,4 +36,6 @@ class TButton : public TView {
   void drawState(bool down);
   void pressWithMouse(TEvent& event);
   bool takesKey(const KeyEventInfo& key) const;
+
+  bool down_ = false;  // shown pressed while the mouse holds it
 };

@@ -53,9 +53,7 @@ int TStatusLine::itemAt(TPoint global) const {
 
 bool TStatusLine::enabled(const TStatusItem& item) const { return commandEnabled(item.command); }
 
-void TStatusLine::draw() { drawSelected(-1); }
-
-void TStatusLine::drawSelected(int selected) {
+void TStatusLine::draw() {
   TDrawBuffer row(size.x);
   row.moveChar(0, ' ', static_cast<TColorAttr>(getColor(kNormal)), size.x);
   if (const auto* items = currentItems()) {
@@ -64,7 +62,7 @@ void TStatusLine::drawSelected(int selected) {
       const TStatusItem& item = (*items)[i];
       if (item.text.empty()) continue;
       const bool on = enabled(item);
-      const bool isSelected = static_cast<int>(i) == selected;
+      const bool isSelected = static_cast<int>(i) == selected_;
       const std::uint8_t text = isSelected ? (on ? kSelected : kSelectedDisabled) : (on ? kNormal : kDisabled);
       const std::uint8_t shortcut = isSelected ? (on ? kSelectedShortcut : kSelectedDisabled) : (on ? kShortcut : kDisabled);
       const auto textColor = static_cast<TColorAttr>(getColor(text));
@@ -88,15 +86,13 @@ void TStatusLine::handleEvent(TEvent& event) {
   TView::handleEvent(event);
   if (event.what == evMouseDown && containsMouse(event)) {
     const int first = itemAt(event.mouse.where);
-    int shown = first;
-    drawSelected(shown);
-    const TPoint release = trackMouse(*this, event.mouse.where, [this, &shown](TPoint where) {
-      const int now = itemAt(where);
-      if (now != shown) {
-        shown = now;
-        drawSelected(shown);
-      }
+    selected_ = first;
+    drawView();
+    const TPoint release = trackMouse(*this, event.mouse.where, [this](TPoint where) {
+      selected_ = itemAt(where);
+      drawView();
     });
+    selected_ = -1;
     drawView();
     clearEvent(event);
     const auto* items = currentItems();

@@ -45,7 +45,8 @@ class TStatusLine : public TView {
   std::vector<TStatusDef> defs;
 
  private:
-  void drawSelected(int selected);
   bool enabled(const TStatusItem& item) const;
   void issue(const TStatusItem& item);
+
+  int selected_ = -1;  // the item the mouse holds
 };
