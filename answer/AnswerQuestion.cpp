@@ -31,7 +31,7 @@ void LogAttempt(LogSink& log, const std::string& answer) {
 void AcceptAnswer(ExamState& state, LogSink& log, Dialogs& dialogs) {
   dialogs.MessageBox(MessageKind::Information, "Good Answer. Choose another question or Exit.");
   // Every line logged so far is already on disk, so the stop loses nothing.
-  if (!state.KeepPlainFiles && !RenameToSolvedMarker(state.Store.QuestionFileName, state.Store.QuestionFilePath))
+  if (!state.KeepPlainFiles && !RenameToSolvedMarker(state.Store.QuestionFileName))
     StopProgram(0);
   log.LogLine("Student got correct answer.");
   log.LogLine("--------=E=N=D===Q=U=E=S=T=I=O=N=--------");

@@ -11,8 +11,8 @@ std::string SolvedMarkerName(const std::string& questionFilePath) {
   return std::filesystem::path(questionFilePath).stem().string() + ".DON";
 }
 
-bool RenameToSolvedMarker(const std::string& questionFileName, const std::string& questionFilePath) {
-  const std::string marker = SolvedMarkerName(questionFilePath);
+bool RenameToSolvedMarker(const std::string& questionFileName) {
+  const std::string marker = SolvedMarkerName(questionFileName);
   if (renameat2(AT_FDCWD, questionFileName.c_str(), AT_FDCWD, marker.c_str(), RENAME_NOREPLACE) == 0) return true;
   // A file system without the no-replace rename: a hard link fails just the same on a taken name.
   if (errno != EINVAL) return false;

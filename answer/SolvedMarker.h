@@ -7,5 +7,6 @@
 std::string SolvedMarkerName(const std::string& questionFilePath);
 
 // Never replaces an existing file: false when the marker name is taken or the
-// rename fails otherwise.
-bool RenameToSolvedMarker(const std::string& questionFileName, const std::string& questionFilePath);
+// rename fails otherwise. The name is taken from the file's whole path, not
+// from the store's path cut at 79, which could name another question.
+bool RenameToSolvedMarker(const std::string& questionFileName);

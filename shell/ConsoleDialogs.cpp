@@ -4,7 +4,9 @@
 
 Command ConsoleDialogs::MessageBox(MessageKind kind, const std::string& text) {
   const char* tag = kind == MessageKind::Error ? "error" : kind == MessageKind::Warning ? "warning" : "info";
-  std::fprintf(stderr, "%s: %s\n", tag, text.c_str());
+  std::fprintf(stderr, "%s: ", tag);
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fputc('\n', stderr);
   std::fflush(stderr);
   return kind == MessageKind::Warning ? cmYes : cmOK;
 }
@@ -14,7 +16,7 @@ Command ConsoleDialogs::InputBox(const std::string&, const std::string&, std::st
 }
 
 Command ConsoleDialogs::ShowMessageLines(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) std::fprintf(stderr, "info: %s\n", line.c_str());
+  for (const std::string& line : lines) MessageBox(MessageKind::Information, line);
   return cmCancel;
 }
 

@@ -124,6 +124,16 @@ TEST_F(AnswerQuestionTest, TheMarkerTakesTheBaseNameWhateverTheCase) {
   EXPECT_TRUE(dir_.Exists("algebra.DON"));
 }
 
+TEST_F(AnswerQuestionTest, AMarkerOfALongPathKeepsTheWholeBaseName) {
+  const std::string name = std::string(70, 'Q') + ".QSN";
+  LoadQuestionFile(name, kNumericQuestion);
+  ASSERT_LT(state_.Store.QuestionFilePath.size(), state_.Store.QuestionFileName.size());
+  dialogs_.QueueInput("42.1234");
+  Answer();
+  EXPECT_TRUE(dir_.Exists(std::string(70, 'Q') + ".DON"));
+  EXPECT_FALSE(dir_.Exists(name));
+}
+
 TEST_F(AnswerQuestionTest, ATakenMarkerNameStopsWithExitCodeZeroAfterTheLinesAreOnDisk) {
   LoadQuestionFile("PROB1.QSN", kNumericQuestion);
   dir_.Write("PROB1.DON", "left from an earlier run\r\n");
