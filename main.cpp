@@ -1,1 +1,15 @@
-int main() { return 0; }
+#include <memory>
+
+#include "shell/ui/ExamApp.h"
+#include "textutil/Clock.h"
+#include "tv/CursesBackend.h"
+
+int main() {
+  // The built-in upper-casing table needs no preparing; Ctrl-C and Ctrl-Break
+  // are ordinary keys of the terminal in raw mode.
+  static const SystemClock clock;
+  auto app = std::make_unique<TExamApp>(makeCursesBackend(), clock);
+  app->run();
+  app->done();
+  return 0;
+}

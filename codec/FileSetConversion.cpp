@@ -62,6 +62,28 @@ void EncodeAndDelete(const std::vector<std::string>& names, const std::string& e
   for (const std::string& name : completed) unlink(name.c_str());
 }
 
+std::string ReadWhole(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// An encoded file that did not decode whole would be replaced at exit by the
+// encoding of what was decoded; its undecoded rest is kept in a copy
+// ("NAME.GDX.BAD", then ".BAD2"...) that no pattern takes up.
+void KeepDamagedCopy(const std::string& encodedName) {
+  const std::string content = ReadWhole(encodedName);
+  for (int n = 1; n < 1000; ++n) {
+    const std::string copyName = encodedName + ".BAD" + (n == 1 ? "" : std::to_string(n));
+    if (access(copyName.c_str(), F_OK) == 0) {
+      if (ReadWhole(copyName) == content) return;
+      continue;
+    }
+    ReplacementFile copy(copyName);
+    if (copy.IsOpen() && copy.Write(content)) copy.Commit(ReplacementFile::Existing::Keep);
+    return;
+  }
+}
+
 }  // namespace
 
 void ConvertFileSet(const std::string& pattern, Dialogs& dialogs) {
@@ -73,7 +95,8 @@ void ConvertFileSet(const std::string& pattern, Dialogs& dialogs) {
   } else if (pattern == "*.GD$") {
     EncodeAndDelete(names, ".GDX", dialogs);
   } else if (pattern == "*.GDX" || pattern == "*.QSX") {
-    for (const std::string& name : names) DecodeFile(name, dialogs, ExistingPlainFile::Keep);
+    for (const std::string& name : names)
+      if (!DecodeFile(name, dialogs, ExistingPlainFile::Keep)) KeepDamagedCopy(name);
   }
 }
 

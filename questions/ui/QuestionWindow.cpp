@@ -35,7 +35,6 @@ void TQuestionViewer::draw() {
 
 TQuestionWindow::TQuestionWindow(const TRect& bounds, const std::string& title, const QuestionStore& store)
     : TWindow(bounds, title, wnNoNumber) {
-  insertFrame();
   TRect interior = getExtent();
   interior.grow(-1, -1);
   TScrollBar* vertical = standardScrollBar(sbVertical | sbHandleKeyboard);

@@ -80,12 +80,16 @@ TEST_F(FileSetConversionTest, AFailureKeepsItsFileAndTheOthersAreStillConverted)
   EXPECT_EQ(dir.Read("BAD.QSN"), "abc");
   EXPECT_EQ(dir.Read("GOOD.QSN"), "Q:good\r\n");
   EXPECT_TRUE(dir.Exists("BAD.QSX"));
+  // The exit will encode what was decoded over BAD.QSX: the damaged text is kept aside.
+  EXPECT_EQ(dir.Read("BAD.QSX.BAD"), "begin 644 BAD.QSN\r\n#86)C\r\n");
+  ConvertFileSet("*.QSX", dialogs);
+  EXPECT_FALSE(dir.Exists("BAD.QSX.BAD2"));
 
   dialogs.ClearCalls();
   dir.Write("my prob.QSN", "Q:spaced\r\n");
   ConvertFileSet("*.QSN", dialogs);
   EXPECT_EQ(dialogs.AllMessages(), std::vector<std::string>{"Illegal file name my prob.QSN"});
-  EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"BAD.QSX", "GOOD.QSX", "my prob.QSN"}));
+  EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"BAD.QSX", "BAD.QSX.BAD", "GOOD.QSX", "my prob.QSN"}));
   // What the fault let through is what goes back.
   EXPECT_EQ(Decoded("BAD.QSX"), "abc");
 }
