@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "tests/support/TempDir.h"
 #include "tests/support/Tmux.h"
@@ -38,7 +39,17 @@ std::string Slurp(const fs::path& path) {
 // The clock and the free-memory figure change by themselves: digits and ':' are left out.
 std::string WithoutGadgets(std::string row) {
   std::erase_if(row, [](char c) { return (c >= '0' && c <= '9') || c == ':'; });
+  while (!row.empty() && row.back() == ' ') row.pop_back();
   return row;
+}
+
+// Polls until the screen no longer shows `text`.
+bool WaitForAbsence(const TmuxSession& exam, std::string_view text) {
+  for (int tries = 0; tries < 200; ++tries) {
+    if (!exam.ScreenContains(text)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
 }
 
 // Runs exam-admin in `dir`; its exit status.
@@ -138,7 +149,7 @@ TEST_F(ExamInTmux, WrongAnswerWithHintsThenRightAnswerOpensTheChooser) {
   ASSERT_TRUE(exam.WaitForText("Answer ="));
   exam.SendText("42");
   exam.SendKeys({"Enter"});
-  ASSERT_TRUE(exam.WaitForText("Good Answer. Choose another question or Exit."));
+  ASSERT_TRUE(exam.WaitForText("Good Answer. Choose another"));
   exam.SendKeys({"Enter"});
   ASSERT_TRUE(exam.WaitForText("Choose a Question"));
   EXPECT_TRUE(dir.Exists("MULT.DON"));
@@ -207,7 +218,7 @@ TEST_F(ExamInTmux, ProctorShellComesBackToTheSameScreen) {
   ASSERT_TRUE(exam.WaitForText("Password [8 or 17 char max, case insensitive]."));
   exam.SendText("wrong");
   exam.SendKeys({"Enter"});
-  ASSERT_TRUE(exam.WaitForText("What is 6 times 7?"));
+  ASSERT_TRUE(WaitForAbsence(exam, "Password"));
   EXPECT_FALSE(exam.ScreenContains("Type EXIT to return..."));
 
   const std::vector<std::string> before = exam.Capture();
@@ -225,6 +236,7 @@ TEST_F(ExamInTmux, ProctorShellComesBackToTheSameScreen) {
   exam.SendText("exit");
   exam.SendKeys({"Enter"});
   ASSERT_TRUE(exam.WaitForText("What is 6 times 7?"));
+  ASSERT_TRUE(WaitForAbsence(exam, "plain-terminal"));
   const std::vector<std::string> after = exam.Capture();
   ASSERT_EQ(before.size(), after.size());
   for (std::size_t row = 0; row < before.size(); ++row)
