@@ -191,8 +191,8 @@ bool TFileDialog::acceptInput() {
   }
   const std::string full = resolve(text);
   if (isDirectory(full)) {
-    changeDirectory(full);
-    fileName->setData(wildcard_);
+    // From the list, the name line already shows the new list's first entry.
+    if (changeDirectory(full) && !fileList->getState(sfFocused)) fileName->setData(wildcard_);
     return false;
   }
   chosen_ = full;

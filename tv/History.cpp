@@ -83,6 +83,7 @@ void THistory::openList() {
   const Command result = owner->execView(window);
   const std::string chosen = window->selection();
   owner->destroy(window);
+  link->select();  // the window took the selection when inserted
   if (result == cmOK) {
     link->setData(chosen);
     link->selectAll(true);
