@@ -30,7 +30,6 @@ TDialog::TDialog(const TRect& bounds, std::string title) : TWindow(bounds, std::
   flags = wfMove | wfClose;
   palette = wpGrayWindow;
   growMode = 0;
-  insertFrame();
 }
 
 void TDialog::handleEvent(TEvent& event) {
