@@ -1,5 +1,5 @@
 // A small program on tv/ for the terminal tests: the desktop, a numbered
-// window with a scrolling text, a status line. Alt-S leaves the screen to a
+// window with a scrolling text, a menu bar and a status line. Alt-S leaves the screen to a
 // short command and comes back; Alt-X ends it. With TV_DEMO_PID_FILE set it
 // writes its process id there, so that a test can send it signals.
 #include <unistd.h>
@@ -11,6 +11,7 @@
 #include "tv/CursesBackend.h"
 #include "tv/Desktop.h"
 #include "tv/Keys.h"
+#include "tv/Menu.h"
 #include "tv/Program.h"
 #include "tv/ScrollBar.h"
 #include "tv/Scroller.h"
@@ -61,12 +62,21 @@ class TDemo : public TApplication {
     validView(std::make_unique<TDemoWindow>(TRect(5, 2, 60, 16)));
   }
 
+  std::unique_ptr<TMenuBar> initMenuBar(const TRect& bounds) override {
+    return std::make_unique<TMenuBar>(bounds, TSubMenu("~F~ile", altCode('F')) +
+                                                  TMenuItem("~S~hell", cmShell, kbNoKey) +
+                                                  TMenuItem("E~x~it", cmQuit, kbAltX, hcNoContext, "Alt-X") +
+                                                  TSubMenu("~W~indows", altCode('W')) +
+                                                  TMenuItem("~Z~oom", cmZoom, kbF5, hcNoContext, "F5"));
+  }
+
   std::unique_ptr<TStatusLine> initStatusLine(const TRect& bounds) override {
     return std::make_unique<TStatusLine>(
         bounds, std::vector<TStatusDef>{TStatusDef(0, 0xFFFF) + TStatusItem("~Alt-X~ Exit", kbAltX, cmQuit) +
                                         TStatusItem("~Alt-S~ Shell", altCode('S'), cmShell) +
                                         TStatusItem("~F5~ Zoom", kbF5, cmZoom) +
-                                        TStatusItem("~Ctrl-F5~ Resize", kbCtrlF5, cmResize)});
+                                        TStatusItem("~Ctrl-F5~ Resize", kbCtrlF5, cmResize) +
+                                        TStatusItem("~F10~ Menu", kbF10, cmMenu)});
   }
 
   void handleEvent(TEvent& event) override {
