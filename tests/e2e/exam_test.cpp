@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -50,6 +51,22 @@ bool WaitForAbsence(const TmuxSession& exam, std::string_view text) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return false;
+}
+
+// The first process whose parent is `parent`, or 0.
+int ChildOf(int parent) {
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const std::size_t nameEnd = line.rfind(')');
+    if (nameEnd == std::string::npos) continue;
+    std::istringstream rest(line.substr(nameEnd + 1));
+    std::string state;
+    int ppid = 0;
+    if (rest >> state >> ppid && ppid == parent) return std::atoi(line.c_str());
+  }
+  return 0;
 }
 
 // Runs exam-admin in `dir`; its exit status.
@@ -178,14 +195,23 @@ TEST_F(ExamInTmux, WrongAnswerWithHintsThenRightAnswerOpensTheChooser) {
   EXPECT_FALSE(dir.Exists("MULT.DON"));
 }
 
-TEST_F(ExamInTmux, HangUpRunsTheOrderlyShutdown) {
-  TmuxSession exam(Exam());
+TEST_F(ExamInTmux, HangUpRunsTheOrderlyShutdownAndGivesTheTerminalBack) {
+  TmuxSession::Options options = Exam();
+  const std::string script = "stty -g > before; \"$0\"; echo $? > status; stty -g > after; echo after-mark; sleep 30";
+  options.Command = {"/bin/sh", "-c", script, (dir.Path() / "KOR0301.EXE").string()};
+  TmuxSession exam(options);
   ASSERT_TRUE(exam.Started());
   SignInAndChoose(exam);
-  ASSERT_GT(exam.ProgramPid(), 0);
-  ::kill(exam.ProgramPid(), SIGHUP);
-  ASSERT_TRUE(exam.WaitForExit());
-  EXPECT_EQ(exam.ExitCode(), 0);
+  // Ctrl-C is an ordinary key.
+  exam.SendKeys({"C-c"});
+  const int shell = exam.ProgramPid();
+  ASSERT_GT(shell, 0);
+  const int program = ChildOf(shell);
+  ASSERT_GT(program, 0);
+  ::kill(program, SIGHUP);
+  ASSERT_TRUE(exam.WaitForText("after-mark"));
+  EXPECT_EQ(Slurp(dir.Path() / "status"), "0\n");
+  EXPECT_EQ(Slurp(dir.Path() / "before"), Slurp(dir.Path() / "after"));
   EXPECT_NE(DecodedLog().find("OPENING GRADE FILE"), std::string::npos);
   EXPECT_FALSE(dir.Exists("MULT.QSN"));
 }
