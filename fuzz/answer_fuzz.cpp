@@ -10,27 +10,10 @@
 
 #include "answer/AnswerCheck.h"
 #include "questions/QuestionStore.h"
-#include "shell/Dialogs.h"
+#include "fuzz/SilentDialogs.h"
 #include "textutil/Random.h"
 #include "textutil/Text.h"
 #include "textutil/TextHelpers.h"
-
-namespace {
-
-// Nothing is shown: the pre-check's messages go nowhere.
-class SilentDialogs final : public Dialogs {
- public:
-  Command MessageBox(MessageKind, const std::string&) override { return cmOK; }
-  Command InputBox(const std::string&, const std::string&, std::string&, int, bool) override { return cmCancel; }
-  Command ShowMessageLines(const std::vector<std::string>&) override { return cmCancel; }
-  std::string EditComment() override { return {}; }
-  std::optional<std::string> ChooseFile(const std::string&, const std::string&, const std::string&, int) override {
-    return std::nullopt;
-  }
-  void EnableCommand(Command, bool) override {}
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

@@ -9,27 +9,9 @@
 #include <string>
 
 #include "codec/EncodedFile.h"
-#include "shell/Dialogs.h"
+#include "fuzz/SilentDialogs.h"
 
 namespace {
-
-class SilentDialogs final : public Dialogs {
- public:
-  Command MessageBox(MessageKind, const std::string& text) override {
-    if (text.size() > 80) __builtin_trap();  // messages are cut to 80
-    ++messages;
-    return cmOK;
-  }
-  Command InputBox(const std::string&, const std::string&, std::string&, int, bool) override { return cmCancel; }
-  Command ShowMessageLines(const std::vector<std::string>&) override { return cmCancel; }
-  std::string EditComment() override { return {}; }
-  std::optional<std::string> ChooseFile(const std::string&, const std::string&, const std::string&, int) override {
-    return std::nullopt;
-  }
-  void EnableCommand(Command, bool) override {}
-
-  int messages = 0;
-};
 
 char scratch[] = "/tmp/decode-fuzz-XXXXXX";
 
@@ -64,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool completed = DecodeFile("IN.ENC", dialogs);
   // One message exactly when abandoned.
   if (completed != (dialogs.messages == 0) || dialogs.messages > 1) __builtin_trap();
+  if (dialogs.longestMessage > 80) __builtin_trap();  // messages are cut to 80
   ClearScratch();
   return 0;
 }

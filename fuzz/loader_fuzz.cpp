@@ -13,24 +13,12 @@
 
 #include "questions/QuestionStore.h"
 #include "questions/Variables.h"
-#include "shell/Dialogs.h"
+#include "fuzz/SilentDialogs.h"
 #include "shell/LogSink.h"
 #include "textutil/Random.h"
 #include "textutil/Text.h"
 
 namespace {
-
-class IgnoringDialogs final : public Dialogs {
- public:
-  Command MessageBox(MessageKind, const std::string&) override { return cmOK; }
-  Command InputBox(const std::string&, const std::string&, std::string&, int, bool) override { return cmCancel; }
-  Command ShowMessageLines(const std::vector<std::string>&) override { return cmCancel; }
-  std::string EditComment() override { return {}; }
-  std::optional<std::string> ChooseFile(const std::string&, const std::string&, const std::string&, int) override {
-    return std::nullopt;
-  }
-  void EnableCommand(Command, bool) override {}
-};
 
 class NullLog final : public LogSink {
  public:
@@ -79,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   store.QuestionFileName = file.string();
   VariableTable variables;
   NullLog log;
-  IgnoringDialogs dialogs;
+  SilentDialogs dialogs;
   Random random(size);
   if (!LoadQuestion(store, variables, log, dialogs, random)) std::abort();
   if (!WithinLimits(store.QuestionLines) || !WithinLimits(store.OtherLines)) std::abort();

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/Dialogs.h"
+
+// Nothing is shown; the fuzz targets only count the messages and note the
+// longest, and nothing can be typed.
+class SilentDialogs final : public Dialogs {
+ public:
+  Command MessageBox(MessageKind, const std::string& text) override {
+    ++messages;
+    longestMessage = std::max(longestMessage, text.size());
+    return cmOK;
+  }
+  Command InputBox(const std::string&, const std::string&, std::string&, int, bool) override { return cmCancel; }
+  Command ShowMessageLines(const std::vector<std::string>&) override { return cmCancel; }
+  std::string EditComment() override { return {}; }
+  std::optional<std::string> ChooseFile(const std::string&, const std::string&, const std::string&, int) override {
+    return std::nullopt;
+  }
+  void EnableCommand(Command, bool) override {}
+
+  int messages = 0;
+  std::size_t longestMessage = 0;
+};
