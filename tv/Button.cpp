@@ -31,7 +31,7 @@ TButton::TButton(const TRect& bounds, std::string title, Command command, std::u
   eventMask |= evBroadcast;
 }
 
-bool TButton::isDisabled() const { return getState(sfDisabled) || (owner != nullptr && !commandEnabled(command)); }
+bool TButton::isDisabled() const { return getState(sfDisabled) || !commandEnabled(command); }
 
 void TButton::press() {
   if ((flags & bfBroadcast) != 0) {
@@ -46,6 +46,16 @@ void TButton::press() {
 }
 
 void TButton::draw() { drawState(down_); }
+
+void TButton::followCommandSet() {
+  const bool disabled = !commandEnabled(command);
+  if (disabled != getState(sfDisabled)) setState(sfDisabled, disabled);
+}
+
+void TButton::setState(std::uint16_t mask, bool enable) {
+  TView::setState(mask, enable);
+  if ((mask & sfActive) != 0 && enable) followCommandSet();
+}
 
 void TButton::drawState(bool down) {
   const bool disabled = isDisabled();
@@ -130,6 +140,8 @@ void TButton::handleEvent(TEvent& event) {
       if (event.message.command == cmDefault && amDefault && !isDisabled()) {
         press();
         clearEvent(event);
+      } else if (event.message.command == cmCommandSetChanged) {
+        followCommandSet();
       }
       break;
     default:

@@ -25,6 +25,7 @@ class TButton : public TView {
 
   void draw() override;
   void handleEvent(TEvent& event) override;
+  void setState(std::uint16_t mask, bool enable) override;
   const TPalette& getPalette() const override;
 
   std::string title;
@@ -33,6 +34,8 @@ class TButton : public TView {
   bool amDefault;
 
  private:
+  // Tab skips a button whose command is disabled.
+  void followCommandSet();
   void drawState(bool down);
   void pressWithMouse(TEvent& event);
   bool takesKey(const KeyEventInfo& key) const;

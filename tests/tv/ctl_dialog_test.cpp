@@ -143,6 +143,10 @@ TEST_F(DialogTest, DisabledCommandDimsItsButtonAndRefusesIt) {
   EXPECT_EQ(execDialog(std::move(dialog)), cmCancel);
   EXPECT_EQ(shown, dimmed);
   EXPECT_NE(dimmed, static_cast<TColorAttr>(s.yes->getColor(1)));
+
+  Sample again;
+  screen->keys({kbTab, kbSpace});
+  EXPECT_EQ(execDialog(makeSample(again, false)), cmCancel) << "Tab skips the disabled button";
 }
 
 TEST_F(DialogTest, LabelFocusesItsControlAndLightsUpWithIt) {

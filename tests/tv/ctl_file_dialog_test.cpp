@@ -122,6 +122,13 @@ TEST_F(FileDialogTest, ChoosingFromTheListByKeysAndByMouse) {
   const Outcome byMouse = choose([](VirtualBackend& s) { s.doubleClick(listRow(1)); });
   EXPECT_EQ(byMouse.ended, cmFileOpen);
   EXPECT_EQ(byMouse.fileName, inPath("Y.QSN"));
+
+  std::vector<std::string> inSub;
+  const Outcome intoDirectory = choose([&](VirtualBackend& s) {
+    s.doubleClick(listRow(3)).action([&] { inSub = listed(); }).doubleClick(listRow(0));
+  });
+  EXPECT_EQ(inSub, (std::vector<std::string>{"z.qsn", "../"}));
+  EXPECT_EQ(intoDirectory.fileName, inPath("sub/z.qsn"));
 }
 
 TEST_F(FileDialogTest, CancelAndWildcards) {
