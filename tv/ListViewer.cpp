@@ -46,10 +46,7 @@ void TListViewer::focusItem(int item) {
   drawView();
 }
 
-void TListViewer::selectItem(int item) {
-  (void)item;
-  message(owner, evBroadcast, cmListItemSelected, this);
-}
+void TListViewer::selectItem(int) { message(owner, evBroadcast, cmListItemSelected, this); }
 
 void TListViewer::draw() {
   const bool active = getState(sfFocused);

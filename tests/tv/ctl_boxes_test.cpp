@@ -40,6 +40,8 @@ TEST_F(BoxesTest, InputLineEditing) {
       {"limit in the middle", "abcde", 5, [](VirtualBackend& s) { s.key(kbHome).text("x"); }, "abcde"},
       {"code page 437 characters", "", 10, [](VirtualBackend& s) { s.text("\x82\xF1"); }, "\x82\xF1"},
       {"control keys type nothing", "", 10, [](VirtualBackend& s) { s.keys({kbCtrlA, kbF2}).text("q"); }, "q"},
+      {"a click places the cursor", "abc", 10, [](VirtualBackend& s) { s.click({kInputLeft + 2, kInputRow}).text("x"); },
+       "axbc"},
   };
   for (const EditCase& c : cases) {
     SCOPED_TRACE(c.name);
