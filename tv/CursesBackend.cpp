@@ -1,6 +1,7 @@
 #include "tv/CursesBackend.h"
 
 #include <curses.h>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "tv/Cp437.h"
+#include "tv/FrameWriter.h"
 #include "tv/Keys.h"
 #include "tv/TerminalGuard.h"
 
@@ -23,11 +25,6 @@ constexpr auto kDoubleClickTime = std::chrono::milliseconds(400);
 constexpr char kDragReportingOn[] = "\033[?1002h";
 constexpr char kDragReportingOff[] = "\033[?1002l";
 
-// PC colour numbers to curses colour numbers.
-constexpr short kCursesColor[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
-                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
-
-enum class ColorMode { Sixteen, Eight, Mono };
 
 class CursesBackend : public TerminalBackend {
  public:
@@ -35,9 +32,11 @@ class CursesBackend : public TerminalBackend {
   ~CursesBackend() override { close(); }
 
   TPoint screenSize() const override { return size_; }
-  int colorCount() const override { return mode_ == ColorMode::Sixteen ? 16 : mode_ == ColorMode::Eight ? 8 : 2; }
+  int colorCount() const override {
+    return colors_ == FrameWriter::Colors::Sixteen ? 16 : colors_ == FrameWriter::Colors::Eight ? 8 : 2;
+  }
   void flush(const TFrameBuffer& frame) override;
-  void forceFullRepaint() override { full_ = true; }
+  void forceFullRepaint() override { writer_.invalidate(); }
   InputResult waitInput(std::chrono::steady_clock::time_point deadline) override;
   void suspend() override;
   void resume() override;
@@ -47,28 +46,28 @@ class CursesBackend : public TerminalBackend {
   enum class Read { Nothing, Ignored, Got };
 
   void openTerminal();
-  void setUpColors();
+  void setUpOutput();
+  void writeAll(const std::string& text) const;
   void setUpKeys();
   void writeRaw(const char* text) const;
   Read readOne(InputResult& result);
   Read readMouse(InputResult& result);
   Read keyEvent(InputResult& result, std::uint16_t keyCode, std::uint8_t charCode, std::uint8_t modifiers);
   void updateSize();
-  cchar_t cellOf(const TScreenCell& cell) const;
+  void leaveScreen();
 
   FILE* in_ = nullptr;
   FILE* out_ = nullptr;
   FILE* ownTty_ = nullptr;
   SCREEN* screen_ = nullptr;
+  WINDOW* input_ = nullptr;  // a pad: reading from it never makes curses draw
   int fd_ = -1;
   bool open_ = false;
   bool suspended_ = false;
   bool utf8_ = false;
-  ColorMode mode_ = ColorMode::Mono;
+  FrameWriter::Colors colors_ = FrameWriter::Colors::Mono;
+  FrameWriter writer_;
   TPoint size_;
-  std::vector<TScreenCell> shown_;
-  bool full_ = true;
-  int cursorShape_ = -1;
   std::unordered_map<int, std::uint16_t> keyMap_;
   std::uint8_t buttonsHeld_ = 0;
   std::chrono::steady_clock::time_point lastDown_;
@@ -101,11 +100,14 @@ void CursesBackend::openTerminal() {
   raw();
   noecho();
   nonl();
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
-  timeout(0);
-  leaveok(stdscr, FALSE);
-  setUpColors();
+  input_ = newpad(1, 1);
+  if (input_ == nullptr) throw std::runtime_error("cannot use the terminal");
+  intrflush(input_, FALSE);
+  keypad(input_, TRUE);
+  wtimeout(input_, 0);
+  // Curses draws only this once (taking the screen and clearing it); frames are written by the FrameWriter.
+  refresh();
+  setUpOutput();
   setUpKeys();
   mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
   mouseinterval(0);
@@ -113,27 +115,24 @@ void CursesBackend::openTerminal() {
   updateSize();
 }
 
-void CursesBackend::setUpColors() {
-  if (!has_colors() || start_color() == ERR || COLORS < 8) {
-    mode_ = ColorMode::Mono;
-    return;
-  }
-  if (COLORS >= 16 && COLOR_PAIRS >= 257) {
-    mode_ = ColorMode::Sixteen;
-    for (int bg = 0; bg < 16; ++bg)
-      for (int fg = 0; fg < 16; ++fg)
-        init_pair(static_cast<short>(1 + bg * 16 + fg), static_cast<short>(kCursesColor[fg & 7] + (fg & 8)),
-                  static_cast<short>(kCursesColor[bg & 7] + (bg & 8)));
-    return;
-  }
-  mode_ = ColorMode::Eight;
-  // Pair 0 is the terminal's own white on black, so the pairs are numbered to give it that place.
-  for (int bg = 0; bg < 8; ++bg)
-    for (int fg = 0; fg < 8; ++fg) {
-      const int pair = bg * 8 + (7 - fg);
-      if (pair != 0 && pair < COLOR_PAIRS)
-        init_pair(static_cast<short>(pair), kCursesColor[fg], kCursesColor[bg]);
+void CursesBackend::setUpOutput() {
+  const int colors = tigetnum("colors");
+  colors_ = colors >= 16 ? FrameWriter::Colors::Sixteen : colors >= 8 ? FrameWriter::Colors::Eight : FrameWriter::Colors::Mono;
+  writer_.load(colors_, utf8_);
+}
+
+void CursesBackend::writeAll(const std::string& text) const {
+  const char* p = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    const ssize_t n = write(fileno(out_), p, left);
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return;
     }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
 }
 
 void CursesBackend::setUpKeys() {
@@ -200,99 +199,10 @@ void CursesBackend::updateSize() {
   size_ = {COLS, LINES};
 }
 
-cchar_t CursesBackend::cellOf(const TScreenCell& cell) const {
-  const int fg = cell.attr & 0x0F;
-  const int bg = (cell.attr >> 4) & 0x0F;
-  attr_t attrs = A_NORMAL;
-  short pair = 0;
-  switch (mode_) {
-    case ColorMode::Sixteen:
-      pair = static_cast<short>(1 + bg * 16 + fg);
-      break;
-    case ColorMode::Eight:
-      pair = static_cast<short>((bg & 7) * 8 + (7 - (fg & 7)));
-      if ((fg & 8) != 0) attrs |= A_BOLD;
-      break;
-    case ColorMode::Mono:
-      if (bg != 0) attrs |= A_REVERSE;
-      if ((fg & 8) != 0) attrs |= A_BOLD;
-      if ((fg & 7) == 1) attrs |= A_UNDERLINE;
-      break;
-  }
-  cchar_t out{};
-  wchar_t text[2] = {L' ', L'\0'};
-  if (utf8_) {
-    text[0] = static_cast<wchar_t>(cell.ch == 0 ? U' ' : cp437ToUnicode(cell.ch));
-    setcchar(&out, text, attrs, pair, nullptr);
-    return out;
-  }
-  const PlainGlyph glyph = plainGlyph(cell.ch);
-  const cchar_t* line = nullptr;
-  switch (glyph.line) {
-    case LineGlyph::None: break;
-    case LineGlyph::HLine: line = WACS_HLINE; break;
-    case LineGlyph::VLine: line = WACS_VLINE; break;
-    case LineGlyph::ULCorner: line = WACS_ULCORNER; break;
-    case LineGlyph::URCorner: line = WACS_URCORNER; break;
-    case LineGlyph::LLCorner: line = WACS_LLCORNER; break;
-    case LineGlyph::LRCorner: line = WACS_LRCORNER; break;
-    case LineGlyph::LTee: line = WACS_LTEE; break;
-    case LineGlyph::RTee: line = WACS_RTEE; break;
-    case LineGlyph::TTee: line = WACS_TTEE; break;
-    case LineGlyph::BTee: line = WACS_BTEE; break;
-    case LineGlyph::Plus: line = WACS_PLUS; break;
-    case LineGlyph::Block: line = WACS_BLOCK; break;
-    case LineGlyph::Board: line = WACS_BOARD; break;
-    case LineGlyph::CheckerBoard: line = WACS_CKBOARD; break;
-    case LineGlyph::Bullet: line = WACS_BULLET; break;
-    case LineGlyph::Diamond: line = WACS_DIAMOND; break;
-    case LineGlyph::Degree: line = WACS_DEGREE; break;
-    case LineGlyph::PlusMinus: line = WACS_PLMINUS; break;
-    case LineGlyph::UpArrow: line = WACS_UARROW; break;
-    case LineGlyph::DownArrow: line = WACS_DARROW; break;
-    case LineGlyph::LeftArrow: line = WACS_LARROW; break;
-    case LineGlyph::RightArrow: line = WACS_RARROW; break;
-  }
-  if (line != nullptr) {
-    wchar_t wch[CCHARW_MAX + 1] = {};
-    attr_t lineAttrs = 0;
-    short unusedPair = 0;
-    getcchar(line, wch, &lineAttrs, &unusedPair, nullptr);
-    setcchar(&out, wch, lineAttrs | attrs, pair, nullptr);
-    return out;
-  }
-  text[0] = static_cast<wchar_t>(glyph.ascii);
-  setcchar(&out, text, attrs, pair, nullptr);
-  return out;
-}
-
 void CursesBackend::flush(const TFrameBuffer& frame) {
   if (!open_ || suspended_) return;
-  const std::size_t count = static_cast<std::size_t>(frame.size.x * frame.size.y);
-  if (shown_.size() != count) {
-    shown_.assign(count, TScreenCell{});
-    full_ = true;
-  }
-  if (full_) clearok(curscr, TRUE);
-  const int rows = std::min(frame.size.y, LINES);
-  const int cols = std::min(frame.size.x, COLS);
-  for (int y = 0; y < rows; ++y) {
-    for (int x = 0; x < cols; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y * frame.size.x + x);
-      if (!full_ && shown_[i] == frame.cells[i]) continue;
-      shown_[i] = frame.cells[i];
-      const cchar_t c = cellOf(frame.cells[i]);
-      mvadd_wch(y, x, &c);
-    }
-  }
-  full_ = false;
-  const int shape = frame.cursorVisible ? (frame.cursorBlock ? 2 : 1) : 0;
-  if (frame.cursorVisible) move(frame.cursor.y, frame.cursor.x);
-  if (shape != cursorShape_) {
-    curs_set(shape);
-    cursorShape_ = shape;
-  }
-  refresh();
+  const std::string out = writer_.update(frame);
+  if (!out.empty()) writeAll(out);
 }
 
 CursesBackend::Read CursesBackend::keyEvent(InputResult& result, std::uint16_t keyCode, std::uint8_t charCode,
@@ -343,7 +253,7 @@ CursesBackend::Read CursesBackend::readMouse(InputResult& result) {
 
 CursesBackend::Read CursesBackend::readOne(InputResult& result) {
   wint_t ch = 0;
-  const int got = get_wch(&ch);
+  const int got = wget_wch(input_, &ch);
   if (got == ERR) return Read::Nothing;
   if (got == KEY_CODE_YES) {
     if (ch == KEY_RESIZE) {
@@ -358,7 +268,7 @@ CursesBackend::Read CursesBackend::readOne(InputResult& result) {
   }
   if (ch == kbEsc) {
     wint_t next = 0;
-    const int more = get_wch(&next);
+    const int more = wget_wch(input_, &next);
     if (more == OK) {
       if (next < 0x80 && altCode(static_cast<char>(next)) != kbNoKey)
         return keyEvent(result, altCode(static_cast<char>(next)), 0, kbAltShift);
@@ -408,11 +318,18 @@ InputResult CursesBackend::waitInput(std::chrono::steady_clock::time_point deadl
   }
 }
 
-void CursesBackend::suspend() {
-  if (!open_ || suspended_) return;
+void CursesBackend::leaveScreen() {
   writeRaw(kDragReportingOff);
+  // The frames hid the cursor behind curses' back; it is shown again here.
+  const char* cnorm = tigetstr("cnorm");
+  if (cnorm != nullptr && cnorm != reinterpret_cast<char*>(-1)) writeRaw(cnorm);
   mousemask(0, nullptr);
   endwin();
+}
+
+void CursesBackend::suspend() {
+  if (!open_ || suspended_) return;
+  leaveScreen();
   TerminalGuard::setActive(false);
   suspended_ = true;
 }
@@ -425,18 +342,15 @@ void CursesBackend::resume() {
   mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
   writeRaw(kDragReportingOn);
   updateSize();
-  full_ = true;
-  cursorShape_ = -1;
+  writer_.invalidate();
 }
 
 void CursesBackend::close() {
   if (!open_) return;
   open_ = false;
-  if (!suspended_) {
-    writeRaw(kDragReportingOff);
-    mousemask(0, nullptr);
-    endwin();
-  }
+  if (!suspended_) leaveScreen();
+  delwin(input_);
+  input_ = nullptr;
   TerminalGuard::setActive(false);
   delscreen(screen_);
   screen_ = nullptr;
