@@ -38,7 +38,9 @@ demo)
   rm -rf "$demo" && mkdir -p "$demo"
   cp build/KOR0301.EXE "$demo/"
   cp samples/*.QSN "$demo/" 2>/dev/null || true
-  password=$(LC_ALL=C tr -dc 'A-Z' </dev/urandom | head -c 6)
+  letters=ABCDEFGHIJKLMNOPQRSTUVWXYZ
+  password=
+  for _ in 1 2 3 4 5 6; do password+=${letters:SRANDOM%26:1}; done
   printf '%s\n' "$password" | build/admin/exam-admin set-password "$demo/KOR0301.EXE"
   echo "Demo exam in $demo; proctor password: $password"
   read -r -p "Press Enter to start the exam..." _ || true
