@@ -70,8 +70,8 @@ LineGlyph boxGlyph(char32_t u) {
     case U'\u2534': case U'\u2569': case U'\u2567': case U'\u2568': return LineGlyph::BTee;
     case U'\u253C': case U'\u256C': case U'\u256A': case U'\u256B': return LineGlyph::Plus;
     case U'\u2588': case U'\u2584': case U'\u258C': case U'\u2590': case U'\u2580': return LineGlyph::Block;
-    case U'\u2591': return LineGlyph::Board;
-    case U'\u2592': case U'\u2593': return LineGlyph::CheckerBoard;
+    // The line-drawing set's board of squares shows as a new-line sign on many terminals.
+    case U'\u2591': case U'\u2592': case U'\u2593': return LineGlyph::CheckerBoard;
     case U'\u25A0': case U'\u2219': return LineGlyph::Bullet;
     case U'\u2666': return LineGlyph::Diamond;
     case U'\u00B0': return LineGlyph::Degree;

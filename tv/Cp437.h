@@ -42,7 +42,7 @@ enum class LineGlyph {
   None,
   HLine, VLine, ULCorner, URCorner, LLCorner, LRCorner,
   LTee, RTee, TTee, BTee, Plus,
-  Block, Board, CheckerBoard, Bullet, Diamond, Degree, PlusMinus,
+  Block, CheckerBoard, Bullet, Diamond, Degree, PlusMinus,
   UpArrow, DownArrow, LeftArrow, RightArrow,
 };
 

@@ -36,7 +36,6 @@ chtype lineChar(LineGlyph line) {
     case LineGlyph::BTee: return ACS_BTEE;
     case LineGlyph::Plus: return ACS_PLUS;
     case LineGlyph::Block: return ACS_BLOCK;
-    case LineGlyph::Board: return ACS_BOARD;
     case LineGlyph::CheckerBoard: return ACS_CKBOARD;
     case LineGlyph::Bullet: return ACS_BULLET;
     case LineGlyph::Diamond: return ACS_DIAMOND;
@@ -60,6 +59,7 @@ void FrameWriter::load(Colors colors, bool unicode) {
   cnorm_ = capability("cnorm");
   cvvis_ = capability("cvvis");
   if (cvvis_.empty()) cvvis_ = cnorm_;
+  enacs_ = capability("enacs");
   smacs_ = capability("smacs");
   rmacs_ = capability("rmacs");
   const std::string sgr0 = capability("sgr0");
@@ -126,6 +126,8 @@ std::string FrameWriter::update(const TFrameBuffer& frame) {
     shown_.assign(frame.cells.size(), TScreenCell{});
     shownSize_ = frame.size;
     cursorState_ = -1;
+    // Switching to the alternate screen can drop the line-drawing set's designation.
+    if (!unicode_) out += enacs_;
   }
   int attr = -1;
   TPoint at{-1, -1};

@@ -27,7 +27,7 @@ class FrameWriter {
   Colors colors_ = Colors::Mono;
   bool unicode_ = true;
   std::array<std::string, 256> attrStrings_;
-  std::string cup_, civis_, cnorm_, cvvis_, smacs_, rmacs_;
+  std::string cup_, civis_, cnorm_, cvvis_, enacs_, smacs_, rmacs_;
   std::vector<TScreenCell> shown_;
   TPoint shownSize_;
   int cursorState_ = -1;  // 0 hidden, 1 normal, 2 block; -1 unknown

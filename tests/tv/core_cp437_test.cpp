@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PlainCase{'x', LineGlyph::None, 'x'}, PlainCase{196, LineGlyph::HLine, 0},
                       PlainCase{205, LineGlyph::HLine, 0}, PlainCase{186, LineGlyph::VLine, 0},
                       PlainCase{201, LineGlyph::ULCorner, 0}, PlainCase{217, LineGlyph::LRCorner, 0},
-                      PlainCase{176, LineGlyph::Board, 0}, PlainCase{177, LineGlyph::CheckerBoard, 0},
+                      PlainCase{176, LineGlyph::CheckerBoard, 0}, PlainCase{177, LineGlyph::CheckerBoard, 0},
                       PlainCase{219, LineGlyph::Block, 0}, PlainCase{254, LineGlyph::Bullet, 0},
                       PlainCase{241, LineGlyph::PlusMinus, 0}, PlainCase{30, LineGlyph::UpArrow, 0},
                       PlainCase{17, LineGlyph::LeftArrow, 0}, PlainCase{130, LineGlyph::None, 'e'},
