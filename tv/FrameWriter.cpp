@@ -2,6 +2,8 @@
 
 #include <curses.h>
 
+#include <cstring>
+
 #include "tv/Cp437.h"
 
 namespace {
@@ -9,16 +11,39 @@ namespace {
 // PC colour numbers to the terminal's (ANSI) colour numbers.
 constexpr int kAnsiColor[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+// Without the delays ("$<5>") that descriptions of old terminals ask for:
+// emulators need none, and they are not part of what is sent.
+std::string withoutPadding(const char* s) {
+  std::string out;
+  for (; *s != '\0'; ++s) {
+    if (s[0] == '$' && s[1] == '<') {
+      const char* end = std::strchr(s, '>');
+      if (end != nullptr) {
+        s = end;
+        continue;
+      }
+    }
+    out += *s;
+  }
+  return out;
+}
+
 std::string capability(const char* name) {
   const char* s = tigetstr(name);
   if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
-  return s;
+  return withoutPadding(s);
 }
 
 std::string withNumber(const std::string& format, int n) {
   if (format.empty()) return {};
   const char* s = tiparm(format.c_str(), n);
-  return s != nullptr ? std::string(s) : std::string();
+  return s != nullptr ? withoutPadding(s) : std::string();
+}
+
+void appendMove(std::string& out, const std::string& cup, int x, int y) {
+  if (cup.empty()) return;
+  const char* s = tiparm(cup.c_str(), y, x);
+  if (s != nullptr) out += withoutPadding(s);
 }
 
 chtype lineChar(LineGlyph line) {
@@ -112,7 +137,7 @@ void FrameWriter::appendGlyph(std::string& out, std::uint8_t ch) const {
 
 void FrameWriter::appendCursor(std::string& out, const TFrameBuffer& frame) {
   const int state = frame.cursorVisible ? (frame.cursorBlock ? 2 : 1) : 0;
-  if (frame.cursorVisible) out += tiparm(cup_.c_str(), frame.cursor.y, frame.cursor.x);
+  if (frame.cursorVisible) appendMove(out, cup_, frame.cursor.x, frame.cursor.y);
   if (state != cursorState_) {
     out += state == 0 ? civis_ : state == 2 ? cvvis_ : cnorm_;
     cursorState_ = state;
@@ -142,7 +167,7 @@ std::string FrameWriter::update(const TFrameBuffer& frame) {
         cursorState_ = 0;
       }
       wrote = true;
-      if (at != TPoint{x, y} && !cup_.empty()) out += tiparm(cup_.c_str(), y, x);
+      if (at != TPoint{x, y}) appendMove(out, cup_, x, y);
       if (cell.attr != attr) {
         out += attrStrings_[cell.attr];
         attr = cell.attr;
