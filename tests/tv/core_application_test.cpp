@@ -29,7 +29,7 @@ class TStatusApp : public TestApp {
   }
 };
 
-TEST(Application, ResizeOfTheTerminalResizesDesktopAndFollowsGrowModes) {
+TEST(CoreApplication, ResizeOfTheTerminalResizesDesktopAndFollowsGrowModes) {
   CoreFixture f;
   TWindow* anchored = f.window(TRect(0, 0, 20, 8));
   anchored->growMode = gfGrowLoX | gfGrowHiX;  // keeps its distance from the right edge
@@ -49,7 +49,7 @@ TEST(Application, ResizeOfTheTerminalResizesDesktopAndFollowsGrowModes) {
   f.run();
 }
 
-TEST(Application, DisabledCommandsAreDroppedAndTheChangeIsBroadcast) {
+TEST(CoreApplication, DisabledCommandsAreDroppedAndTheChangeIsBroadcast) {
   CoreFixture f;
   TWindow* w = f.window(TRect(0, 0, 20, 8));
   auto* probe = w->insertView(std::make_unique<TProbe>(TRect(1, 1, 2, 2), 'p'));
@@ -73,7 +73,7 @@ TEST(Application, DisabledCommandsAreDroppedAndTheChangeIsBroadcast) {
   f.run();
 }
 
-TEST(Application, ValidViewDiscardsViewsThatFailOrCannotBeMade) {
+TEST(CoreApplication, ValidViewDiscardsViewsThatFailOrCannotBeMade) {
   CoreFixture f;
   class TInvalid : public TWindow {
    public:
@@ -91,7 +91,7 @@ TEST(Application, ValidViewDiscardsViewsThatFailOrCannotBeMade) {
   EXPECT_EQ(f.app->outOfMemoryCalls, 2);
 }
 
-TEST(Application, IdleRunsOnEveryWaitAndTerminateIsCalled) {
+TEST(CoreApplication, IdleRunsOnEveryWaitAndTerminateIsCalled) {
   CoreFixture f;
   f.screen->tick().tick().terminate();
   f.app->run();  // the test's terminate() ends the run
@@ -99,7 +99,7 @@ TEST(Application, IdleRunsOnEveryWaitAndTerminateIsCalled) {
   EXPECT_EQ(f.app->idles, 3);
 }
 
-TEST(Application, QuitCommandEndsTheRunAndTheActiveWindowGetsWindowCommands) {
+TEST(CoreApplication, QuitCommandEndsTheRunAndTheActiveWindowGetsWindowCommands) {
   CoreFixture f;
   TWindow* back = f.window(TRect(0, 0, 30, 10), "Back");
   TWindow* front = f.window(TRect(10, 5, 40, 15), "Front");
@@ -113,7 +113,7 @@ TEST(Application, QuitCommandEndsTheRunAndTheActiveWindowGetsWindowCommands) {
   EXPECT_EQ(f.app->endState, cmQuit);
 }
 
-TEST(Application, StatusLineKeysWorkWhileADialogIsModal) {
+TEST(CoreApplication, StatusLineKeysWorkWhileADialogIsModal) {
   auto backend = std::make_unique<VirtualBackend>();
   VirtualBackend* screen = backend.get();
   TStatusApp app(std::move(backend));
@@ -127,7 +127,7 @@ TEST(Application, StatusLineKeysWorkWhileADialogIsModal) {
   EXPECT_EQ(app.desktop->execView(modal), cmCancel);
 }
 
-TEST(Application, RepaintsSendOnlyWhatChangedAndRedrawSendsAll) {
+TEST(CoreApplication, RepaintsSendOnlyWhatChangedAndRedrawSendsAll) {
   CoreFixture f;
   TWindow* w = f.window(TRect(10, 5, 40, 15));
   f.paint();
@@ -142,7 +142,7 @@ TEST(Application, RepaintsSendOnlyWhatChangedAndRedrawSendsAll) {
   EXPECT_EQ(f.screen->lastChangedCells(), 80 * 25);
 }
 
-TEST(Application, SuspendAndResumeRepaintEverything) {
+TEST(CoreApplication, SuspendAndResumeRepaintEverything) {
   CoreFixture f;
   f.window(TRect(10, 5, 40, 15), "Kept");
   f.paint();
@@ -156,7 +156,7 @@ TEST(Application, SuspendAndResumeRepaintEverything) {
   EXPECT_EQ(f.screen->screenText(), before);
 }
 
-TEST(Application, CursorFollowsTheFocusedView) {
+TEST(CoreApplication, CursorFollowsTheFocusedView) {
   CoreFixture f;
   TWindow* w = f.window(TRect(10, 5, 40, 15));
   auto* probe = w->insertView(std::make_unique<TProbe>(TRect(2, 2, 10, 3), 'p'));

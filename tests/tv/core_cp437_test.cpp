@@ -31,7 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GlyphCase{26, U'→'}, GlyphCase{27, U'←'}, GlyphCase{30, U'▲'}, GlyphCase{31, U'▼'},
                       GlyphCase{127, U'⌂'}));
 
-TEST(Cp437, EveryCodeHasItsOwnGlyph) {
+TEST(CoreCp437, EveryCodeHasItsOwnGlyph) {
   for (int c = 1; c < 256; ++c) {
     const char32_t u = cp437ToUnicode(static_cast<std::uint8_t>(c));
     EXPECT_EQ(unicodeToCp437(u), c) << c;
@@ -39,7 +39,7 @@ TEST(Cp437, EveryCodeHasItsOwnGlyph) {
   EXPECT_EQ(cp437ToUnicode(0), U' ');
 }
 
-TEST(Cp437, TextBecomesUtf8) {
+TEST(CoreCp437, TextBecomesUtf8) {
   EXPECT_EQ(cp437ToUtf8("caf\x82 \xF1\xB0"), "café ±░");
   EXPECT_EQ(cp437ToUtf8("\xF0"), "≡");
 }
@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PlainCase{142, LineGlyph::None, 'A'}, PlainCase{240, LineGlyph::None, '='},
                       PlainCase{227, LineGlyph::None, 'p'}, PlainCase{255, LineGlyph::None, ' '}));
 
-TEST(DrawBuffer, MarkedTextTakesTheHighAttribute) {
+TEST(CoreDrawBuffer, MarkedTextTakesTheHighAttribute) {
   TDrawBuffer b(10);
   EXPECT_EQ(b.moveCStr(1, "~F~ile", 0x7470), 4);
   EXPECT_EQ(b[1].ch, 'F');
@@ -112,7 +112,7 @@ TEST(DrawBuffer, MarkedTextTakesTheHighAttribute) {
   EXPECT_EQ(b.moveStr(8, "abc", 0x07), 2);  // cut at the end of the buffer
 }
 
-TEST(Keys, AltLettersBothWays) {
+TEST(CoreKeys, AltLettersBothWays) {
   EXPECT_EQ(altCode('x'), kbAltX);
   EXPECT_EQ(altCode('X'), kbAltX);
   EXPECT_EQ(altLetter(kbAltX), 'X');

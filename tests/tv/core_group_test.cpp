@@ -21,7 +21,7 @@ Probes threeProbes(CoreFixture& f) {
   return {w, a, b, c};
 }
 
-TEST(Group, FirstSelectableInsertedHasTheFocusAndTabCyclesInInsertionOrder) {
+TEST(CoreGroup, FirstSelectableInsertedHasTheFocusAndTabCyclesInInsertionOrder) {
   CoreFixture f;
   Probes p = threeProbes(f);
   EXPECT_EQ(p.window->current, p.a);
@@ -39,7 +39,7 @@ TEST(Group, FirstSelectableInsertedHasTheFocusAndTabCyclesInInsertionOrder) {
   f.run();
 }
 
-TEST(Group, TabSkipsHiddenDisabledAndUnselectableViews) {
+TEST(CoreGroup, TabSkipsHiddenDisabledAndUnselectableViews) {
   CoreFixture f;
   Probes p = threeProbes(f);
   p.b->setState(sfDisabled, true);
@@ -52,7 +52,7 @@ TEST(Group, TabSkipsHiddenDisabledAndUnselectableViews) {
   f.run();
 }
 
-TEST(Group, FocusMovesWithTheSelectedWindowAndBroadcastsTell) {
+TEST(CoreGroup, FocusMovesWithTheSelectedWindowAndBroadcastsTell) {
   CoreFixture f;
   Probes first = threeProbes(f);
   TWindow* second = f.window(TRect(10, 5, 50, 15));
@@ -69,7 +69,7 @@ TEST(Group, FocusMovesWithTheSelectedWindowAndBroadcastsTell) {
   EXPECT_TRUE(s->heard(cmReleasedFocus));
 }
 
-TEST(Group, KeysGoToPreProcessThenFocusedThenPostProcess) {
+TEST(CoreGroup, KeysGoToPreProcessThenFocusedThenPostProcess) {
   CoreFixture f;
   Probes p = threeProbes(f);
   p.b->options |= ofPreProcess;
@@ -92,7 +92,7 @@ TEST(Group, KeysGoToPreProcessThenFocusedThenPostProcess) {
   f.run();
 }
 
-TEST(Group, BroadcastsReachEveryViewAndMessageNamesWhoTookIt) {
+TEST(CoreGroup, BroadcastsReachEveryViewAndMessageNamesWhoTookIt) {
   CoreFixture f;
   Probes p = threeProbes(f);
   EXPECT_EQ(message(p.window, evBroadcast, 900, nullptr), nullptr);
@@ -109,7 +109,7 @@ TEST(Group, BroadcastsReachEveryViewAndMessageNamesWhoTookIt) {
   EXPECT_EQ(message(p.window, evBroadcast, 901, nullptr), taker);
 }
 
-TEST(Group, MouseGoesToTheTopmostViewUnderIt) {
+TEST(CoreGroup, MouseGoesToTheTopmostViewUnderIt) {
   CoreFixture f;
   TWindow* w = f.window(TRect(0, 0, 40, 10));
   auto* below = w->insertView(std::make_unique<TProbe>(TRect(1, 1, 10, 5), 'b'));
@@ -133,7 +133,7 @@ TEST(Group, MouseGoesToTheTopmostViewUnderIt) {
   f.run();
 }
 
-TEST(Group, FirstClickOnAnUnselectedViewOnlySelectsItWithoutOfFirstClick) {
+TEST(CoreGroup, FirstClickOnAnUnselectedViewOnlySelectsItWithoutOfFirstClick) {
   CoreFixture f;
   Probes p = threeProbes(f);
   p.c->options |= ofFirstClick;
@@ -148,7 +148,7 @@ TEST(Group, FirstClickOnAnUnselectedViewOnlySelectsItWithoutOfFirstClick) {
   f.run();
 }
 
-TEST(Group, ClickOnABackWindowBringsItToTheFront) {
+TEST(CoreGroup, ClickOnABackWindowBringsItToTheFront) {
   CoreFixture f;
   TWindow* back = f.window(TRect(0, 0, 30, 10), "Back");
   TWindow* front = f.window(TRect(10, 3, 40, 13), "Front");
@@ -163,7 +163,7 @@ TEST(Group, ClickOnABackWindowBringsItToTheFront) {
   f.run();
 }
 
-TEST(Group, ViewsAreClippedToTheirOwners) {
+TEST(CoreGroup, ViewsAreClippedToTheirOwners) {
   CoreFixture f;
   TWindow* w = f.window(TRect(0, 0, 20, 6));
   w->state &= static_cast<std::uint16_t>(~sfShadow);
@@ -172,7 +172,7 @@ TEST(Group, ViewsAreClippedToTheirOwners) {
   EXPECT_EQ(f.cells(14, 3, 7), " xxxxx░");  // over the frame, but not past the window
 }
 
-TEST(Group, PalettesResolveThroughTheOwnerChain) {
+TEST(CoreGroup, PalettesResolveThroughTheOwnerChain) {
   CoreFixture f;
   TWindow* blue = f.window(TRect(0, 0, 20, 6));
   auto* probe = blue->insertView(std::make_unique<TProbe>(TRect(1, 1, 2, 2), 'p'));
@@ -184,13 +184,13 @@ TEST(Group, PalettesResolveThroughTheOwnerChain) {
   EXPECT_EQ(probe->getColor(0x0206), 0x7F70);
 }
 
-TEST(Group, MonochromeScreensGetTheMonochromePalette) {
+TEST(CoreGroup, MonochromeScreensGetTheMonochromePalette) {
   CoreFixture f({80, 25}, 2);
   f.paint();
   EXPECT_EQ(f.screen->cell(0, 1).attr, 0x07);
 }
 
-TEST(Group, RemovingTheCurrentViewSelectsTheNextOne) {
+TEST(CoreGroup, RemovingTheCurrentViewSelectsTheNextOne) {
   CoreFixture f;
   TWindow* back = f.window(TRect(0, 0, 30, 10), "Back");
   TWindow* front = f.window(TRect(10, 3, 40, 13), "Front");

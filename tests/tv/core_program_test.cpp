@@ -39,7 +39,7 @@ struct Fixture {
   std::unique_ptr<App> app;
 };
 
-TEST(Program, DesktopShowsItsPatternAndQuitEndsTheRun) {
+TEST(CoreProgram, DesktopShowsItsPatternAndQuitEndsTheRun) {
   Fixture f;
   bool seen = false;
   f.screen->action([&] {
@@ -57,12 +57,12 @@ TEST(Program, DesktopShowsItsPatternAndQuitEndsTheRun) {
   EXPECT_GT(f.app->idles, 0);
 }
 
-TEST(Program, ExhaustedScriptFailsTheRun) {
+TEST(CoreProgram, ExhaustedScriptFailsTheRun) {
   Fixture f;
   EXPECT_THROW(f.app->run(), std::runtime_error);
 }
 
-TEST(Program, WindowFrameTitleIconsAndShadow) {
+TEST(CoreProgram, WindowFrameTitleIconsAndShadow) {
   Fixture f;
   f.window(TRect(10, 2, 40, 10), "Hello", 3);
   f.screen->action([&] {

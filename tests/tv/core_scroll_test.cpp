@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, ScrollerKeys,
                                            KeyCase{kbCtrlLeft, {13, 40}}, KeyCase{kbCtrlRight, {67, 40}},
                                            KeyCase{kbHome, {0, 40}}, KeyCase{kbEnd, {72, 40}}));
 
-TEST(Scroller, LimitsClampAndTheViewRedrawsScrolled) {
+TEST(CoreScroller, LimitsClampAndTheViewRedrawsScrolled) {
   ScrollFixture f;
   f.grid->scrollTo(500, -3);
   EXPECT_EQ(f.grid->delta, (TPoint{72, 0}));
@@ -73,7 +73,7 @@ TEST(Scroller, LimitsClampAndTheViewRedrawsScrolled) {
   f.run();
 }
 
-TEST(ScrollBar, ArrowsPagesAndWheelChangeTheValue) {
+TEST(CoreScrollBar, ArrowsPagesAndWheelChangeTheValue) {
   ScrollFixture f;
   // The vertical bar is at screen column 29, rows 2 (▲) to 11 (▼).
   f.screen->click({29, 11});
@@ -92,7 +92,7 @@ TEST(ScrollBar, ArrowsPagesAndWheelChangeTheValue) {
   f.run();
 }
 
-TEST(ScrollBar, DraggingTheThumbScrollsInProportion) {
+TEST(CoreScrollBar, DraggingTheThumbScrollsInProportion) {
   ScrollFixture f;
   // Thumb at row 3 (position 1 of 10); the track has 7 places for 0..90.
   f.screen->mouseDown({29, 3}).drag({29, 7}).drag({29, 10}).mouseUp({29, 10});
@@ -105,7 +105,7 @@ TEST(ScrollBar, DraggingTheThumbScrollsInProportion) {
   f.run();
 }
 
-TEST(ScrollBar, ChangesBroadcastToTheOwner) {
+TEST(CoreScrollBar, ChangesBroadcastToTheOwner) {
   ScrollFixture f;
   auto* probe = f.window->insertView(std::make_unique<TProbe>(TRect(1, 1, 2, 2), 'p'));
   f.v->setValue(5);
@@ -115,7 +115,7 @@ TEST(ScrollBar, ChangesBroadcastToTheOwner) {
   EXPECT_FALSE(probe->heard(cmScrollBarChanged));
 }
 
-TEST(ScrollBar, BarsShowOnlyWhileTheirWindowIsActive) {
+TEST(CoreScrollBar, BarsShowOnlyWhileTheirWindowIsActive) {
   ScrollFixture f;
   EXPECT_TRUE(f.v->getState(sfVisible));
   f.CoreFixture::window(TRect(40, 0, 70, 10));

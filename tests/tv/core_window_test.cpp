@@ -15,7 +15,7 @@ TEvent command(Command c) {
 
 // The desktop starts on screen row 1, so a window at desktop (x, y) has its
 // top-left corner at screen (x, y + 1).
-TEST(Window, KeyboardResizeMovesWithArrowsAndGrowsWithShiftArrows) {
+TEST(CoreWindow, KeyboardResizeMovesWithArrowsAndGrowsWithShiftArrows) {
   CoreFixture f;
   TWindow* w = f.window(TRect(10, 5, 40, 15));
   f.screen->action([&] { f.app->putEvent(command(cmResize)); });
@@ -33,7 +33,7 @@ TEST(Window, KeyboardResizeMovesWithArrowsAndGrowsWithShiftArrows) {
   f.run();
 }
 
-TEST(Window, KeyboardResizeKeepsTheMinimumSize) {
+TEST(CoreWindow, KeyboardResizeKeepsTheMinimumSize) {
   CoreFixture f;
   TWindow* w = f.window(TRect(10, 5, 30, 12));
   f.screen->action([&] { f.app->putEvent(command(cmResize)); });
@@ -43,7 +43,7 @@ TEST(Window, KeyboardResizeKeepsTheMinimumSize) {
   f.run();
 }
 
-TEST(Window, MouseDragsTheTitleBarAndTheCorner) {
+TEST(CoreWindow, MouseDragsTheTitleBarAndTheCorner) {
   CoreFixture f;
   TWindow* w = f.window(TRect(10, 5, 40, 15));
   f.screen->mouseDown({20, 6}).drag({22, 7}).drag({25, 9}).mouseUp({25, 9});
@@ -57,7 +57,7 @@ TEST(Window, MouseDragsTheTitleBarAndTheCorner) {
   f.run();
 }
 
-TEST(Window, ZoomIconDoubleClickAndCommandToggleTheZoom) {
+TEST(CoreWindow, ZoomIconDoubleClickAndCommandToggleTheZoom) {
   CoreFixture f;
   TWindow* w = f.window(TRect(10, 5, 40, 15));
   const TRect desk = f.app->desktop->getExtent();
@@ -73,7 +73,7 @@ TEST(Window, ZoomIconDoubleClickAndCommandToggleTheZoom) {
   f.run();
 }
 
-TEST(Window, CloseIconAndCommandCloseTheActiveWindowWhenValid) {
+TEST(CoreWindow, CloseIconAndCommandCloseTheActiveWindowWhenValid) {
   CoreFixture f;
   class TStubborn : public TWindow {
    public:
@@ -98,7 +98,7 @@ TEST(Window, CloseIconAndCommandCloseTheActiveWindowWhenValid) {
   f.run();
 }
 
-TEST(Window, PressOnTheCloseIconReleasedElsewhereClosesNothing) {
+TEST(CoreWindow, PressOnTheCloseIconReleasedElsewhereClosesNothing) {
   CoreFixture f;
   TWindow* w = f.window(TRect(10, 5, 40, 15));
   f.screen->mouseDown({13, 6}).drag({20, 10}).mouseUp({20, 10});
@@ -106,7 +106,7 @@ TEST(Window, PressOnTheCloseIconReleasedElsewhereClosesNothing) {
   f.run();
 }
 
-TEST(Window, AltNumberSelectsTheWindowWithThatNumber) {
+TEST(CoreWindow, AltNumberSelectsTheWindowWithThatNumber) {
   CoreFixture f;
   TWindow* one = f.window(TRect(0, 0, 30, 10), "One", 1);
   TWindow* two = f.window(TRect(10, 5, 40, 15), "Two", 2);
@@ -119,7 +119,7 @@ TEST(Window, AltNumberSelectsTheWindowWithThatNumber) {
   f.run();
 }
 
-TEST(Window, ScrollBarsOfTheStandardKindSitOnTheFrame) {
+TEST(CoreWindow, ScrollBarsOfTheStandardKindSitOnTheFrame) {
   CoreFixture f;
   TWindow* w = f.window(TRect(0, 0, 30, 10));
   TScrollBar* v = w->standardScrollBar(sbVertical);
@@ -132,7 +132,7 @@ TEST(Window, ScrollBarsOfTheStandardKindSitOnTheFrame) {
   EXPECT_EQ(f.cells(2, 10, 3), "◄■▒");
 }
 
-TEST(Window, ModalExecutionRunsUntilEndModal) {
+TEST(CoreWindow, ModalExecutionRunsUntilEndModal) {
   CoreFixture f;
   TWindow* w = f.window(TRect(10, 5, 40, 15));
   TWindow* modal = f.window(TRect(20, 8, 50, 18), "Modal");
@@ -149,7 +149,7 @@ TEST(Window, ModalExecutionRunsUntilEndModal) {
   f.app->run();
 }
 
-TEST(Window, CloseCommandEndsAModalWindowWithCancel) {
+TEST(CoreWindow, CloseCommandEndsAModalWindowWithCancel) {
   CoreFixture f;
   TWindow* modal = f.window(TRect(20, 8, 50, 18), "Modal");
   f.screen->click({23, 9});
