@@ -53,6 +53,11 @@ test)
   cmake --build build-keep -j"$jobs" --target exam_program
   export EXAM_KEEP_BUILD_DIR="$root/build-keep"
   (cd build && ctest -j"$jobs" --output-on-failure --timeout 600) || status=1
+  # The same tests once more, built with the address and undefined-behaviour sanitizers.
+  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DEXAM_SANITIZE=ON -DEXAM_BENCH=OFF >/dev/null
+  cmake --build build-asan -j"$jobs"
+  (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+     ctest -j"$jobs" --output-on-failure --timeout 600) || status=1
   if command -v clang++ >/dev/null; then
     CXX=clang++ CC=clang cmake -S . -B build-fuzz -DEXAM_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build build-fuzz -j"$jobs"
