@@ -1,0 +1,119 @@
+#pragma once
+
+// The whole exam on the virtual screen: a script of input is filled first,
+// then the application is built (its constructor signs in and runs the
+// chooser), run until Alt-X and the confirmation's Yes, and shut down.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/ui/ExamApp.h"
+#include "tests/support/TempDir.h"
+#include "textutil/Clock.h"
+#include "tv/Cp437.h"
+#include "tv/Keys.h"
+#include "tv/VirtualBackend.h"
+
+inline constexpr char kSixTimesSeven[] =
+    "Q: What is 6 times 7?\r\n"
+    "T:0.001\r\n"
+    "A:6*7\r\n"
+    "H:Multiply six by seven.\r\n"
+    "H:Six sevens.\r\n"
+    "E1:6+7\r\n"
+    "E2  You added instead of multiplying.\r\n"
+    "E2  Read the question again.\r\n"
+    "END OF QUESTION\r\n";
+
+class ExamScreen {
+ public:
+  explicit ExamScreen(TPoint size = {80, 25}) : owned_(std::make_unique<VirtualBackend>(size)), screen(*owned_) {}
+  ExamScreen(const ExamScreen&) = delete;
+  ExamScreen& operator=(const ExamScreen&) = delete;
+  ~ExamScreen() {
+    if (app) app->done();
+  }
+
+  // Script pieces.
+  ExamScreen& signIn(const std::string& name = "SMITH") {
+    screen.text(name).key(kbEnter);
+    return *this;
+  }
+  ExamScreen& choose(const std::string& file) {
+    screen.text(file).key(kbEnter);
+    return *this;
+  }
+  ExamScreen& cancelChooser() {
+    screen.key(kbEsc);
+    return *this;
+  }
+  ExamScreen& answer(const std::string& typed) {
+    screen.key(kbF3).text(typed).key(kbEnter);
+    return *this;
+  }
+  ExamScreen& quit() {
+    screen.key(kbAltX).text("y");
+    return *this;
+  }
+  // The screen as it stands at this point of the script.
+  ExamScreen& snap(std::vector<std::string>& into) {
+    screen.action([this, &into] { into.push_back(screen.screenText()); });
+    return *this;
+  }
+  ExamScreen& at(std::function<void()> check) {
+    screen.action(std::move(check));
+    return *this;
+  }
+
+  // Builds the application (start-up runs the first part of the script) and
+  // runs it to the end of the script.
+  void run() {
+    start();
+    app->run();
+    EXPECT_TRUE(screen.scriptDone()) << "the program ended before its script";
+  }
+  void start() { app = std::make_unique<TExamApp>(std::move(owned_), clock); }
+  void finish() { app->done(); }
+
+  // The student's log as it stands (read before the exit encodes it), one
+  // text per line without its time stamp.
+  std::vector<std::string> logTexts(const std::string& name = "SMITH.GD$") const {
+    const std::string bytes = dir.Read(name);
+    std::vector<std::string> texts;
+    std::size_t start = 0;
+    for (std::size_t end = bytes.find("\r\n"); end != std::string::npos; end = bytes.find("\r\n", start)) {
+      texts.push_back(bytes.substr(start + 17, end - start - 17));
+      start = end + 2;
+    }
+    return texts;
+  }
+
+  // `width` cells of row `y` from column `x`, as UTF-8.
+  std::string cells(int x, int y, int width) const {
+    return cp437ToUtf8(screen.rowCp437(y).substr(static_cast<std::size_t>(x), static_cast<std::size_t>(width)));
+  }
+  int rows() const { return screen.screenSize().y; }
+  // The first column of `text` on row `y`, or -1.
+  int columnOf(std::string_view cp437, int y) const {
+    const std::size_t at = screen.rowCp437(y).find(cp437);
+    return at == std::string::npos ? -1 : static_cast<int>(at);
+  }
+  // The first row holding `text`, or -1.
+  int rowOf(std::string_view cp437) const {
+    for (int y = 0; y < rows(); ++y)
+      if (columnOf(cp437, y) >= 0) return y;
+    return -1;
+  }
+
+  TempDir dir;
+  FixedClock clock{ClockReading{.Year = 2026, .Month = 3, .Day = 14, .Hour = 9, .Minute = 30}};
+
+ private:
+  std::unique_ptr<VirtualBackend> owned_;
+
+ public:
+  VirtualBackend& screen;
+  std::unique_ptr<TExamApp> app;
+};
