@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -23,6 +24,16 @@ std::string readFile(const std::filesystem::path& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// The screen column of the first `text` in a row of UTF-8, or -1.
+int column(const std::string& row, const std::string& text) {
+  const auto at = row.find(text);
+  if (at == std::string::npos) return -1;
+  int cells = 0;
+  for (std::size_t i = 0; i < at; ++i)
+    if ((static_cast<unsigned char>(row[i]) & 0xC0) != 0x80) ++cells;
+  return cells;
 }
 
 TmuxSession::Options demoOptions(std::vector<std::string> command) {
@@ -51,6 +62,18 @@ TEST(TvDemo, ShowsDesktopWindowAndStatusLineThenQuits) {
   session.SendKeys({"F5"});
   ASSERT_TRUE(session.WaitForText("═1═[↕]═╗"));
 
+  session.Resize(100, 30);  // the zoomed window, desktop and status line follow
+  std::vector<std::string> resized;
+  for (int tries = 0; tries < 100; ++tries) {
+    resized = session.Capture();
+    if (resized.size() >= 30 && resized[29].find("Alt-X Exit") != std::string::npos) break;
+    std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_GE(resized.size(), 30u);
+  EXPECT_EQ(column(resized[1], "╗"), 99);
+  EXPECT_EQ(column(resized[28], "┘"), 99);
+  EXPECT_NE(resized[29].find("Alt-X Exit"), std::string::npos);
+
   session.SendKeys({"M-x"});
   ASSERT_TRUE(session.WaitForExit());
   EXPECT_EQ(session.ExitCode(), 0);
@@ -74,6 +97,38 @@ TEST(TvDemo, SuspendLeavesThePlainTerminalAndResumeRestoresTheScreen) {
   session.SendKeys({"M-x"});
   ASSERT_TRUE(session.WaitForExit());
 }
+
+// Alt-letters, Ctrl-F5, Shift- and Ctrl-arrows decode under the terminal
+// descriptions of tmux and of xterm.
+class TvDemoKeys : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TvDemoKeys, DecodeModifiedKeys) {
+  TmuxSession::Options options = demoOptions({demoPath()});
+  options.Environment = {{"TERM", GetParam()}};
+  TmuxSession session(options);
+  ASSERT_TRUE(session.Started());
+  ASSERT_TRUE(session.WaitForText("Demo Window"));
+  session.SendKeys({"C-F5", "Right", "S-Right", "S-Down", "Enter"});
+  ASSERT_TRUE(session.WaitForText("░░░░░░╔═[■]═"));
+  std::vector<std::string> rows = session.Capture();
+  EXPECT_EQ(column(rows[3], "╔"), 6);
+  EXPECT_EQ(column(rows[3], "╗"), 61);  // one wider
+  EXPECT_EQ(column(rows[17], "╚"), 6);  // one taller
+  session.SendKeys({"C-Right"});        // a page to the right: the short lines are out of sight
+  ASSERT_TRUE(session.WaitForText("║                "));
+  EXPECT_FALSE(session.ScreenContains("Line 1"));
+  session.SendKeys({"C-Left"});
+  ASSERT_TRUE(session.WaitForText("║Line 1 │"));
+  session.SendKeys({"M-x"});
+  ASSERT_TRUE(session.WaitForExit());
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, TvDemoKeys, ::testing::Values("tmux-256color", "xterm-256color"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 // Each way out leaves the terminal's settings and its own screen as they were.
 struct WayOut {

@@ -27,7 +27,7 @@ class TLinesView : public TScroller {
  public:
   TLinesView(const TRect& bounds, TScrollBar* h, TScrollBar* v) : TScroller(bounds, h, v) {
     growMode = gfGrowHiX | gfGrowHiY;
-    setLimit(40, kLineCount);
+    setLimit(200, kLineCount);
   }
   void draw() override {
     const TColorAttr color = mapColor(1);
