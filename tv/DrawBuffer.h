@@ -23,8 +23,9 @@ class TDrawBuffer {
   const TScreenCell* data() const { return cells_.data(); }
   TScreenCell& operator[](int i) { return cells_[static_cast<std::size_t>(i)]; }
 
+  // A character or attribute of 0 leaves that part of the cells as it is.
   void moveChar(int indent, std::uint8_t ch, TColorAttr attr, int count);
-  // Text as it stands; returns the number of cells written.
+  // Text as it stands (attribute 0: the cells keep theirs); returns the number of cells written.
   int moveStr(int indent, std::string_view text, TColorAttr attr);
   // Text whose ~marked~ parts take the high byte of `attrs`, the rest the low byte.
   int moveCStr(int indent, std::string_view text, std::uint16_t attrs);

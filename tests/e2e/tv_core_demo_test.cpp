@@ -108,6 +108,7 @@ TEST_P(TvDemoKeys, DecodeModifiedKeys) {
   TmuxSession session(options);
   ASSERT_TRUE(session.Started());
   ASSERT_TRUE(session.WaitForText("Demo Window"));
+  session.SendKeys({"C-c"});  // an ordinary key, not a signal
   session.SendKeys({"C-F5", "Right", "S-Right", "S-Down", "Enter"});
   ASSERT_TRUE(session.WaitForText("░░░░░░╔═[■]═"));
   std::vector<std::string> rows = session.Capture();
@@ -119,6 +120,7 @@ TEST_P(TvDemoKeys, DecodeModifiedKeys) {
   EXPECT_FALSE(session.ScreenContains("Line 1"));
   session.SendKeys({"C-Left"});
   ASSERT_TRUE(session.WaitForText("║Line 1 │"));
+  EXPECT_TRUE(session.Running());
   session.SendKeys({"M-x"});
   ASSERT_TRUE(session.WaitForExit());
 }
