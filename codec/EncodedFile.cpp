@@ -209,10 +209,16 @@ bool DecodeExactDataLine(TextLineReader& reader, ReplacementFile& out) {
   const auto* in = reinterpret_cast<const unsigned char*>(ahead.data()) + 1;
   unsigned char bytes[64 + 2];
   int legal = 0;
-  for (std::size_t g = 0; g < groups; ++g, in += 4) {
-    const int values[4] = {kDecodedValue[in[0]], kDecodedValue[in[1]], kDecodedValue[in[2]], kDecodedValue[in[3]]};
-    legal |= values[0] | values[1] | values[2] | values[3];
-    Recombine(values, bytes + 3 * g);
+  unsigned char* o = bytes;
+  for (std::size_t g = 0; g < groups; ++g, in += 4, o += 3) {
+    const int a = kDecodedValue[in[0]], b = kDecodedValue[in[1]], c = kDecodedValue[in[2]], d = kDecodedValue[in[3]];
+    legal |= a | b | c | d;
+    // An illegal character makes `legal` negative; the bytes it spoils are never written.
+    const unsigned group = static_cast<unsigned>(a) << 18 | static_cast<unsigned>(b) << 12 |
+                           static_cast<unsigned>(c) << 6 | static_cast<unsigned>(d);
+    o[0] = static_cast<unsigned char>(group >> 16);
+    o[1] = static_cast<unsigned char>(group >> 8);
+    o[2] = static_cast<unsigned char>(group);
   }
   if (legal < 0) return false;
   out.Write(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
