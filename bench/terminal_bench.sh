@@ -9,6 +9,9 @@
 #     --menu KEYS     tmux key names that open a menu, blank-separated (default "F10")
 #     --idle SECONDS  length of the idle measurement (default 30)
 #     --files DIR     copy the files of DIR into the working directory first
+#     --setup KEYS    tmux key names sent one by one once the first screen is
+#                     there, before the idle and menu measurements (the exam:
+#                     "smith Enter Escape" signs in and leaves the chooser)
 # PROGRAM defaults to build/KOR0301.EXE of this repository. The strace figures
 # need strace and permission to trace; they show "n/a" otherwise.
 set -euo pipefail
@@ -18,13 +21,15 @@ ready="F3 Answer"
 menu_keys="F10"
 idle=30
 files=""
+setup_keys=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --ready) ready=$2; shift 2 ;;
     --menu) menu_keys=$2; shift 2 ;;
     --idle) idle=$2; shift 2 ;;
     --files) files=$2; shift 2 ;;
-    --help|-h) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --setup) setup_keys=$2; shift 2 ;;
+    --help|-h) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     --) shift; break ;;
     -*) echo "unknown option $1" >&2; exit 64 ;;
     *) break ;;
@@ -112,6 +117,10 @@ else
   exit 1
 fi
 pid=$(tm display-message -p -t bench '#{pane_pid}')
+for key in $setup_keys; do
+  tm send-keys -t bench "$key"
+  sleep 0.3
+done
 sleep 1
 hz=$(getconf CLK_TCK)
 ticks0=$(cpu_ticks "$pid"); cs0=$(switches "$pid")

@@ -51,7 +51,8 @@ void TExamApp::done() {
   if (done_) return;
   done_ = true;
   shutDown();
-  log_.Close();
+  // A hang-up during the sign-in comes before any log was opened.
+  if (!log_.FileName().empty()) log_.Close();
   if (!state_.KeepPlainFiles) {
     ConsoleDialogs console;
     ConvertAtExit(console);
