@@ -216,6 +216,17 @@ TEST_F(ExamInTmux, HangUpRunsTheOrderlyShutdownAndGivesTheTerminalBack) {
   EXPECT_FALSE(dir.Exists("MULT.QSN"));
 }
 
+TEST_F(ExamInTmux, HangUpDuringTheSignInStillEncodesTheFiles) {
+  TmuxSession exam(Exam());
+  ASSERT_TRUE(exam.Started());
+  ASSERT_TRUE(exam.WaitForText("Last Name"));
+  ::kill(exam.ProgramPid(), SIGHUP);
+  ASSERT_TRUE(exam.WaitForExit());
+  EXPECT_EQ(exam.ExitCode(), 0);
+  EXPECT_TRUE(dir.Exists("MULT.QSX"));
+  EXPECT_FALSE(dir.Exists("MULT.QSN"));
+}
+
 TEST_F(ExamInTmux, KilledProgramLeavesEveryLoggedLine) {
   TmuxSession exam(Exam());
   ASSERT_TRUE(exam.Started());
