@@ -69,6 +69,16 @@ int ChildOf(int parent) {
   return 0;
 }
 
+// A left click at screen column x, row y (from 0), as a terminal in the
+// mouse mode the exam asks for reports it.
+void Click(const TmuxSession& exam, int x, int y) {
+  const auto report = [&](int button) {
+    return std::string("\x1b[M") + static_cast<char>(32 + button) + static_cast<char>(33 + x) + static_cast<char>(33 + y);
+  };
+  exam.SendText(report(0));
+  exam.SendText(report(3));
+}
+
 // Runs exam-admin in `dir`; its exit status.
 int Admin(const fs::path& dir, const std::string& arguments) {
   const std::string command =
@@ -214,6 +224,34 @@ TEST_F(ExamInTmux, HangUpRunsTheOrderlyShutdownAndGivesTheTerminalBack) {
   EXPECT_EQ(Slurp(dir.Path() / "before"), Slurp(dir.Path() / "after"));
   EXPECT_NE(DecodedLog().find("OPENING GRADE FILE"), std::string::npos);
   EXPECT_FALSE(dir.Exists("MULT.QSN"));
+}
+
+TEST_F(ExamInTmux, TheMouseOpensACalculatorAndPressesItsButtons) {
+  TmuxSession exam(Exam());
+  ASSERT_TRUE(exam.Started());
+  SignInAndChoose(exam);
+  Click(exam, 2, 0);  // the system menu's title
+  ASSERT_TRUE(exam.WaitForText("Calculator"));
+  const std::vector<std::string> menu = exam.Capture();
+  int row = 0;
+  while (row < static_cast<int>(menu.size()) && menu[static_cast<std::size_t>(row)].find("Calculator") == std::string::npos) ++row;
+  Click(exam, 4, row);
+  ASSERT_TRUE(exam.WaitForText("Calculator ═"));
+  // The dialog stands at (5,3) of the desktop, one row below the menu bar;
+  // button i at (2 + 5 * (i % 4), 4 + 2 * (i / 4)) inside it.
+  const auto press = [&](int i) { Click(exam, 5 + 2 + 5 * (i % 4) + 1, 1 + 3 + 4 + 2 * (i / 4)); };
+  press(4);   // 7
+  press(19);  // +
+  press(5);   // 8
+  press(18);  // =
+  // The display: row 2 of the dialog, the number ending in its second-to-last column.
+  bool shown = false;
+  for (int tries = 0; tries < 100 && !shown; ++tries) {
+    shown = exam.Capture()[6].find("15 ") != std::string::npos;
+    if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(shown) << exam.Screen();
+  Quit(exam);
 }
 
 TEST_F(ExamInTmux, HangUpDuringTheSignInStillEncodesTheFiles) {
