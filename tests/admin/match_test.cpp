@@ -1,69 +1,34 @@
 // exam-admin match, run as a process.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "tests/support/AdminProcess.h"
 #include "tests/support/TempDir.h"
 #include "textutil/NumberText.h"
 #include "textutil/Random.h"
 
-extern char** environ;
-
 namespace {
-
-struct ProcessRun {
-  int exit = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class AdminMatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* build = std::getenv("EXAM_BUILD_DIR");
-    ASSERT_NE(build, nullptr) << "EXAM_BUILD_DIR not set";
-    admin_ = std::filesystem::path(build) / "admin" / "exam-admin";
-    ASSERT_TRUE(std::filesystem::exists(admin_)) << admin_;
+    ASSERT_FALSE(AdminProgram().empty()) << "EXAM_BUILD_DIR not set";
+    ASSERT_TRUE(std::filesystem::exists(AdminProgram())) << AdminProgram();
   }
 
-  // "exam-admin match" with the words as they stand (no shell in between).
-  ProcessRun Match(const std::vector<std::string>& words) {
-    std::vector<std::string> argv{admin_.string(), "match"};
-    argv.insert(argv.end(), words.begin(), words.end());
-    std::vector<char*> pointers;
-    for (std::string& word : argv) pointers.push_back(word.data());
-    pointers.push_back(nullptr);
-    const std::string outPath = (dir_.Path() / "out").string();
-    const std::string errPath = (dir_.Path() / "err").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return {};
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(outPath), Slurp(errPath)};
+  // "exam-admin match" with the words that follow.
+  AdminResult Match(const std::vector<std::string>& words) {
+    std::vector<std::string> call{"match"};
+    call.insert(call.end(), words.begin(), words.end());
+    return RunAdmin(call, dir_.Path());
   }
 
   TempDir dir_;
-  std::filesystem::path admin_;
 };
 
 struct Case {
@@ -97,7 +62,7 @@ TEST_F(AdminMatchTest, PrintsTheVerdictAndThePreCheckMessages) {
     std::string trace;
     for (const std::string& word : c.words) trace += word + " ";
     SCOPED_TRACE(trace);
-    const ProcessRun run = Match(c.words);
+    const AdminResult run = Match(c.words);
     EXPECT_EQ(run.exit, c.exit);
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err, c.err);
@@ -120,7 +85,7 @@ TEST_F(AdminMatchTest, AWrongCallPrintsTheUsageAndExits64) {
   };
   for (const std::vector<std::string>& words : calls) {
     SCOPED_TRACE(words.empty() ? std::string("(none)") : words.front());
-    const ProcessRun run = Match(words);
+    const AdminResult run = Match(words);
     EXPECT_EQ(run.exit, 64);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.rfind("usage: exam-admin match", 0), 0u) << run.err;
@@ -128,7 +93,7 @@ TEST_F(AdminMatchTest, AWrongCallPrintsTheUsageAndExits64) {
 }
 
 TEST_F(AdminMatchTest, HelpPrintsTheUsage) {
-  const ProcessRun run = Match({"--help"});
+  const AdminResult run = Match({"--help"});
   EXPECT_EQ(run.exit, 0);
   EXPECT_EQ(run.out.rfind("usage: exam-admin match", 0), 0u) << run.out;
   EXPECT_EQ(run.err, "");
@@ -143,7 +108,7 @@ TEST_F(AdminMatchTest, TheSeedFixesTheLetterValues) {
     const double a = TextToReal(RealToFixedText(random.RandomReal(), 8, 7)).Value;
     const bool expected = std::fabs(a - 0.5) <= 0.25;
     matches += expected;
-    const ProcessRun run = Match({"--seed", std::to_string(seed * 357913941u), "--tolerance", "0.25", "A", "0.5"});
+    const AdminResult run = Match({"--seed", std::to_string(seed * 357913941u), "--tolerance", "0.25", "A", "0.5"});
     EXPECT_EQ(run.exit, expected ? 0 : 1) << "seed " << seed * 357913941u << " A " << a;
   }
   EXPECT_GT(matches, 0);

@@ -1,17 +1,13 @@
 // exam-admin set-password, run as a process on a copy of this test program,
 // which carries the settings record section as the exam does.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <cstring>
+#include <cctype>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,27 +16,15 @@
 #include "shell/ProctorFunctions.h"
 #include "shell/SettingsRecord.h"
 #include "shell/SettingsRecordFile.h"
+#include "tests/support/AdminProcess.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr char kUnable[] = "error: Unable to change password on default disk drive.\n";
-
-struct ProcessRun {
-  int exit = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Letters of both cases, made at run time so that they stand nowhere in this program.
 std::string RandomPassword() {
@@ -53,51 +37,15 @@ std::string RandomPassword() {
 class SetPasswordTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* build = std::getenv("EXAM_BUILD_DIR");
-    ASSERT_NE(build, nullptr) << "EXAM_BUILD_DIR not set";
-    admin_ = fs::path(build) / "admin" / "exam-admin";
-    ASSERT_TRUE(fs::exists(admin_)) << admin_;
+    ASSERT_FALSE(AdminProgram().empty()) << "EXAM_BUILD_DIR not set";
+    ASSERT_TRUE(fs::exists(AdminProgram())) << AdminProgram();
     ASSERT_EQ(ProgramSettingsRecord.DigestLength, 0);
     fs::copy_file("/proc/self/exe", kExamExecutableName);
   }
 
   // Runs exam-admin with `input` as its standard input (a file, so not a terminal).
-  ProcessRun Admin(const std::vector<std::string>& words, const std::string& input = "") {
-    dir_.Write("in", input);
-    return Spawn(words, (dir_.Path() / "in").string());
-  }
-
-  ProcessRun Spawn(const std::vector<std::string>& words, const std::string& inputPath, int inputFd = -1) {
-    const pid_t pid = Start(words, inputPath, inputFd);
-    return pid < 0 ? ProcessRun{} : Finish(pid);
-  }
-
-  pid_t Start(const std::vector<std::string>& words, const std::string& inputPath, int inputFd) {
-    std::vector<std::string> argv{admin_.string()};
-    argv.insert(argv.end(), words.begin(), words.end());
-    std::vector<char*> pointers;
-    for (std::string& word : argv) pointers.push_back(word.data());
-    pointers.push_back(nullptr);
-    const std::string outPath = (dir_.Path() / "out").string();
-    const std::string errPath = (dir_.Path() / "err").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (inputFd >= 0)
-      posix_spawn_file_actions_adddup2(&actions, inputFd, 0);
-    else
-      posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 ? pid : -1;
-  }
-
-  ProcessRun Finish(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(dir_.Path() / "out"), Slurp(dir_.Path() / "err")};
+  AdminResult Admin(const std::vector<std::string>& words, const std::string& input = "") {
+    return RunAdmin(words, dir_.Path(), input);
   }
 
   // Whether the exam's DOS shell prompt opens the shell for `typed`, with the file's record.
@@ -112,13 +60,12 @@ class SetPasswordTest : public ::testing::Test {
   }
 
   TempDir dir_;
-  fs::path admin_;
 };
 
 TEST_F(SetPasswordTest, ThePipedPasswordOpensTheExamsShellInAnyCase) {
   const std::string password = RandomPassword();
   EXPECT_FALSE(ShellOpensFor(password));
-  const ProcessRun run = Admin({"set-password", kExamExecutableName}, password + "\n");
+  const AdminResult run = Admin({"set-password", kExamExecutableName}, password + "\n");
   EXPECT_EQ(run.exit, 0) << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
@@ -131,7 +78,7 @@ TEST_F(SetPasswordTest, ThePipedPasswordOpensTheExamsShellInAnyCase) {
   EXPECT_FALSE(ShellOpensFor(password.substr(1)));
   EXPECT_FALSE(ShellOpensFor(""));
 
-  const std::string file = Slurp(kExamExecutableName);
+  const std::string file = ReadWholeFile(kExamExecutableName);
   for (const std::string& clear : {password, lower, upper}) EXPECT_EQ(file.find(clear), std::string::npos);
   const auto record = ReadSettingsRecordFile(kExamExecutableName);
   ASSERT_TRUE(record);
@@ -142,11 +89,11 @@ TEST_F(SetPasswordTest, ThePipedPasswordOpensTheExamsShellInAnyCase) {
 TEST_F(SetPasswordTest, AnExecutableElsewhereIsChangedAloneAndCrLfIsALineEnd) {
   fs::create_directory("sub");
   fs::copy_file(kExamExecutableName, "sub/KOR0301.EXE");
-  const std::string here = Slurp(kExamExecutableName);
-  const ProcessRun run = Admin({"set-password", "--", "sub/KOR0301.EXE"}, "abc\r\n");
+  const std::string here = ReadWholeFile(kExamExecutableName);
+  const AdminResult run = Admin({"set-password", "--", "sub/KOR0301.EXE"}, "abc\r\n");
   EXPECT_EQ(run.exit, 0) << run.err;
   EXPECT_TRUE(ShellOpensFor("ABC", "sub/KOR0301.EXE"));
-  EXPECT_EQ(Slurp(kExamExecutableName), here);
+  EXPECT_EQ(ReadWholeFile(kExamExecutableName), here);
 }
 
 TEST_F(SetPasswordTest, RefusesWhatTheExamCouldNotUse) {
@@ -167,14 +114,15 @@ TEST_F(SetPasswordTest, RefusesWhatTheExamCouldNotUse) {
       {{"set-password", "a", "b"}, "abc\n", 64, "usage: exam-admin set-password [--] EXE\n"},
       {{"set-password", "--force", kExamExecutableName}, "abc\n", 64, "usage: exam-admin set-password [--] EXE\n"},
   };
-  const std::string before = Slurp(kExamExecutableName);
+  dir_.Write("in", "abc\n");  // a file that is no exam program
+  const std::string before = ReadWholeFile(kExamExecutableName);
   for (const Case& c : cases) {
-    const ProcessRun run = Admin(c.words, c.input);
+    const AdminResult run = Admin(c.words, c.input);
     EXPECT_EQ(run.exit, c.exit) << c.input;
     EXPECT_EQ(run.err, c.err) << c.input;
-    EXPECT_EQ(Slurp(kExamExecutableName), before);
+    EXPECT_EQ(ReadWholeFile(kExamExecutableName), before);
   }
-  const ProcessRun help = Admin({"set-password", "--help"});
+  const AdminResult help = Admin({"set-password", "--help"});
   EXPECT_EQ(help.exit, 0);
   EXPECT_EQ(help.out, "usage: exam-admin set-password [--] EXE\n");
 }
@@ -189,14 +137,14 @@ TEST_F(SetPasswordTest, AtATerminalItAsksTwiceWithoutEcho) {
     int terminal = -1;
     int student = -1;
     ASSERT_EQ(openpty(&terminal, &student, nullptr, nullptr, nullptr), 0);
-    const pid_t pid = Start({"set-password", kExamExecutableName}, "", student);
-    ASSERT_GE(pid, 0);
+    AdminProcess process({"set-password", kExamExecutableName}, dir_.Path(), student);
+    ASSERT_TRUE(process.Started()) << process.Wait().err;
     // Typed only once echo is off, as a proctor would after the prompt.
     termios mode{};
     for (int i = 0; i < 500 && tcgetattr(student, &mode) == 0 && (mode.c_lflag & ECHO); ++i) usleep(10000);
     EXPECT_FALSE(mode.c_lflag & ECHO);
     ASSERT_EQ(write(terminal, c.typed.data(), c.typed.size()), static_cast<ssize_t>(c.typed.size()));
-    const ProcessRun run = Finish(pid);
+    const AdminResult run = process.Wait();
     ASSERT_EQ(tcgetattr(student, &mode), 0);
     EXPECT_TRUE(mode.c_lflag & ECHO) << "echo given back";
     close(student);
