@@ -1,13 +1,17 @@
 #include <memory>
 
+#include "shell/FatalStop.h"
 #include "shell/ui/ExamApp.h"
 #include "textutil/Clock.h"
 #include "tv/CursesBackend.h"
+#include "tv/TerminalGuard.h"
 
 int main() {
   // The built-in upper-casing table needs no preparing; Ctrl-C and Ctrl-Break
   // are ordinary keys of the terminal in raw mode.
   static const SystemClock clock;
+  // A stop with an error number gives the terminal back first.
+  SetTerminalRestoreHook(&TerminalGuard::restore);
   auto app = std::make_unique<TExamApp>(makeCursesBackend(), clock);
   app->run();
   app->done();

@@ -8,7 +8,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "shell/FatalStop.h"
 
 namespace {
 
@@ -68,7 +67,6 @@ void TerminalGuard::install(int fd) {
   for (int sig : {SIGHUP, SIGTERM, SIGINT}) handle(sig, onTerminate, SA_RESTART);
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL}) handle(sig, onCrash, SA_RESETHAND | SA_NODEFER);
   std::atexit(atExit);
-  SetTerminalRestoreHook(&TerminalGuard::restore);
 }
 
 void TerminalGuard::setActive(bool on) { active = on ? 1 : 0; }
