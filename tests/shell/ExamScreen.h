@@ -5,6 +5,7 @@
 // chooser), run until Alt-X and the confirmation's Yes, and shut down.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@ class ExamScreen {
   explicit ExamScreen(TPoint size = {80, 25}) : owned_(std::make_unique<VirtualBackend>(size)), screen(*owned_) {}
   ExamScreen(const ExamScreen&) = delete;
   ExamScreen& operator=(const ExamScreen&) = delete;
+  // The shutdown sequence; the grade log is encoded and deleted here.
   ~ExamScreen() {
     if (app) app->done();
   }
@@ -57,11 +59,7 @@ class ExamScreen {
     screen.key(kbAltX).text("y");
     return *this;
   }
-  // The screen as it stands at this point of the script.
-  ExamScreen& snap(std::vector<std::string>& into) {
-    screen.action([this, &into] { into.push_back(screen.screenText()); });
-    return *this;
-  }
+  // Runs `check` when the script reaches this point, on the repainted screen.
   ExamScreen& at(std::function<void()> check) {
     screen.action(std::move(check));
     return *this;
@@ -70,12 +68,10 @@ class ExamScreen {
   // Builds the application (start-up runs the first part of the script) and
   // runs it to the end of the script.
   void run() {
-    start();
+    app = std::make_unique<TExamApp>(std::move(owned_), clock);
     app->run();
     EXPECT_TRUE(screen.scriptDone()) << "the program ended before its script";
   }
-  void start() { app = std::make_unique<TExamApp>(std::move(owned_), clock); }
-  void finish() { app->done(); }
 
   // The student's log as it stands (read before the exit encodes it), one
   // text per line without its time stamp.
