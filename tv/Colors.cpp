@@ -43,3 +43,10 @@ const TPalette& monochromeAppPalette() {
       0x07, 0x00};
   return palette;
 }
+
+const TPalette& menuPalette() {
+  using namespace app_color;
+  static const TPalette palette{kMenuNormal,   kMenuDisabled,         kMenuShortcut,
+                                kMenuSelected, kMenuSelectedDisabled, kMenuSelectedShortcut};
+  return palette;
+}

@@ -37,6 +37,19 @@ inline constexpr std::uint8_t kScrollerNormal = 6;
 inline constexpr std::uint8_t kScrollerSelected = 7;
 }  // namespace window_color
 
+// Indices of the palette that the menu bar, the menu boxes and the status
+// line share: the six menu entries of the application palette.
+namespace menu_color {
+inline constexpr std::uint8_t kNormal = 1;
+inline constexpr std::uint8_t kDisabled = 2;
+inline constexpr std::uint8_t kShortcut = 3;
+inline constexpr std::uint8_t kSelected = 4;
+inline constexpr std::uint8_t kSelectedDisabled = 5;
+inline constexpr std::uint8_t kSelectedShortcut = 6;
+}  // namespace menu_color
+
+const TPalette& menuPalette();
+
 // What a shadow turns the cells it falls on into.
 inline constexpr std::uint8_t kShadowAttr = 0x08;
 // What a colour index that no palette maps shows as.

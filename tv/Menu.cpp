@@ -9,16 +9,7 @@
 
 namespace {
 
-enum MenuColor : std::uint8_t {
-  kNormal = 1,
-  kDisabled = 2,
-  kShortcut = 3,
-  kSelected = 4,
-  kSelectedDisabled = 5,
-  kSelectedShortcut = 6,
-};
-
-constexpr std::uint8_t kMenuFirst = app_color::kMenuNormal;
+using namespace menu_color;
 
 namespace box {
 constexpr std::uint8_t kTopLeft = 0xDA, kTopRight = 0xBF, kBottomLeft = 0xC0, kBottomRight = 0xD9;
@@ -107,9 +98,7 @@ std::uint16_t TMenuView::getHelpCtx() const {
 }
 
 const TPalette& TMenuView::getPalette() const {
-  static const TPalette palette{kMenuFirst,     kMenuFirst + 1, kMenuFirst + 2,
-                                kMenuFirst + 3, kMenuFirst + 4, kMenuFirst + 5};
-  return palette;
+  return menuPalette();
 }
 
 void TMenuView::drawItemText(TDrawBuffer& row, int x, const TMenuItem& item, bool selected) const {

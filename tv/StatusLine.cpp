@@ -7,16 +7,7 @@
 
 namespace {
 
-enum StatusColor : std::uint8_t {
-  kNormal = 1,
-  kDisabled = 2,
-  kShortcut = 3,
-  kSelected = 4,
-  kSelectedDisabled = 5,
-  kSelectedShortcut = 6,
-};
-
-constexpr std::uint8_t kMenuFirst = app_color::kMenuNormal;
+using namespace menu_color;
 
 int itemWidth(const TStatusItem& item) { return cstrLen(item.text) + 2; }
 
@@ -117,7 +108,5 @@ void TStatusLine::handleEvent(TEvent& event) {
 }
 
 const TPalette& TStatusLine::getPalette() const {
-  static const TPalette palette{kMenuFirst,     kMenuFirst + 1, kMenuFirst + 2,
-                                kMenuFirst + 3, kMenuFirst + 4, kMenuFirst + 5};
-  return palette;
+  return menuPalette();
 }
