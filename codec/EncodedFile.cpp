@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -192,6 +194,8 @@ const char* DecodeDataLine(std::string_view line, ReplacementFile& out) {
   return fault;
 }
 
+static_assert(std::endian::native == std::endian::little, "the group decoder reads four characters as one word");
+
 // The common case, straight from the reader's buffer: a data line of exactly
 // the characters its length asks for, all legal, then CR LF or LF. Anything
 // else is left to the line-by-line path, which gives the same bytes or the
@@ -207,21 +211,26 @@ bool DecodeExactDataLine(TextLineReader& reader, ReplacementFile& out) {
   const std::size_t lineEnd = ahead[length] == '\n' ? 1 : ahead[length] == '\r' && ahead[length + 1] == '\n' ? 2 : 0;
   if (lineEnd == 0) return false;
   const auto* in = reinterpret_cast<const unsigned char*>(ahead.data()) + 1;
-  unsigned char bytes[64 + 2];
-  int legal = 0;
-  unsigned char* o = bytes;
+  // Decoded straight into the output's buffer; taken only when the line is sound.
+  auto* o = reinterpret_cast<unsigned char*>(out.Room(3 * groups));
+  if (o == nullptr) return false;
+  std::uint32_t illegal = 0;
   for (std::size_t g = 0; g < groups; ++g, in += 4, o += 3) {
-    const int a = kDecodedValue[in[0]], b = kDecodedValue[in[1]], c = kDecodedValue[in[2]], d = kDecodedValue[in[3]];
-    legal |= a | b | c | d;
-    // An illegal character makes `legal` negative; the bytes it spoils are never written.
-    const unsigned group = static_cast<unsigned>(a) << 18 | static_cast<unsigned>(b) << 12 |
-                           static_cast<unsigned>(c) << 6 | static_cast<unsigned>(d);
+    // The group's four characters at once: each must lie in 32..96 (a high
+    // bit below marks one that doesn't; a code of 128 or more flags itself,
+    // and its carries then spoil only a group already flagged).
+    std::uint32_t x;
+    std::memcpy(&x, in, 4);
+    illegal |= (~(x + 0x60606060u) | (x + 0x1F1F1F1Fu) | x) & 0x80808080u;
+    const std::uint32_t values = (x - 0x20202020u) & 0x3F3F3F3Fu;
+    const std::uint32_t pairs = (values & 0x003F003Fu) << 6 | (values >> 8 & 0x003F003Fu);
+    const std::uint32_t group = (pairs & 0xFFFFu) << 12 | pairs >> 16;
     o[0] = static_cast<unsigned char>(group >> 16);
     o[1] = static_cast<unsigned char>(group >> 8);
     o[2] = static_cast<unsigned char>(group);
   }
-  if (legal < 0) return false;
-  out.Write(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
+  if (illegal != 0) return false;
+  out.Wrote(static_cast<std::size_t>(count));
   reader.Consume(length + lineEnd);
   return true;
 }

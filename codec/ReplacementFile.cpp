@@ -64,6 +64,12 @@ bool ReplacementFile::Write(const char* bytes, std::size_t count) {
   return true;
 }
 
+char* ReplacementFile::Room(std::size_t count) {
+  if (failed_ || fd_ < 0 || count > sizeof buffer_) return nullptr;
+  if (sizeof buffer_ - used_ < count && !Flush()) return nullptr;
+  return buffer_ + used_;
+}
+
 bool ReplacementFile::Flush() {
   if (!WriteAll(buffer_, used_)) return false;
   used_ = 0;

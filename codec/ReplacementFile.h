@@ -22,6 +22,10 @@ class ReplacementFile {
   // Buffered; false once any write has failed.
   bool Write(const char* bytes, std::size_t count);
   bool Write(const std::string& text) { return Write(text.data(), text.size()); }
+  // Room for `count` bytes (at most a buffer's worth) written in place, then
+  // taken with Wrote; null once a write has failed.
+  char* Room(std::size_t count);
+  void Wrote(std::size_t count) { used_ += count; }
   // Flushes, syncs and renames over `name` (or, with Keep, only if no such
   // name exists), then syncs the directory.
   Outcome Commit(Existing existing = Existing::Replace);
