@@ -6,16 +6,15 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cstdint>
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "codec/DataGroups.h"
 #include "codec/FileNames.h"
 #include "codec/ReplacementFile.h"
+#include "codec/SimdGroups.h"
 #include "codec/TextLineReader.h"
 #include "shell/Dialogs.h"
 #include "textutil/Text.h"
@@ -72,20 +71,6 @@ int OpenRegularFile(const std::string& name, struct stat& info) {
 
 bool IsSameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// Writer: 0 becomes the backquote, never a space.
-constexpr char EncodedChar(unsigned value) { return value == 0 ? '`' : static_cast<char>(32 + value); }
-constexpr std::array<char, 64> kEncodedChar = [] {
-  std::array<char, 64> table{};
-  for (unsigned v = 0; v < 64; ++v) table[v] = EncodedChar(v);
-  return table;
-}();
-// The two characters of a 12-bit half group, so that a group takes two look-ups.
-constexpr std::array<std::array<char, 2>, 4096> kEncodedPair = [] {
-  std::array<std::array<char, 2>, 4096> table{};
-  for (unsigned v = 0; v < 4096; ++v) table[v] = {EncodedChar(v >> 6), EncodedChar(v & 63)};
-  return table;
-}();
-
 // Reader: codes 32 to 96 are legal, space and backquote both 0; -1 marks the rest.
 constexpr std::array<signed char, 256> kDecodedValue = [] {
   std::array<signed char, 256> table{};
@@ -96,16 +81,8 @@ constexpr std::array<signed char, 256> kDecodedValue = [] {
 // One data line of `count` bytes (1 to 45) with CR LF; returns its length.
 std::size_t EncodeLine(const unsigned char* bytes, std::size_t count, char* out) {
   char* p = out;
-  *p++ = kEncodedChar[count];
-  for (std::size_t i = 0; i < count; i += 3) {
-    const unsigned b0 = bytes[i];
-    const unsigned b1 = i + 1 < count ? bytes[i + 1] : 0;
-    const unsigned b2 = i + 2 < count ? bytes[i + 2] : 0;
-    const unsigned group = b0 << 16 | b1 << 8 | b2;
-    std::memcpy(p, kEncodedPair[group >> 12].data(), 2);
-    std::memcpy(p + 2, kEncodedPair[group & 4095].data(), 2);
-    p += 4;
-  }
+  *p++ = EncodedChar(static_cast<unsigned>(count));
+  p += count == kFullLineBytes ? EncodeFullLine(bytes, p) : EncodeGroups(bytes, count, p);
   *p++ = '\r';
   *p++ = '\n';
   return static_cast<std::size_t>(p - out);
@@ -194,8 +171,6 @@ const char* DecodeDataLine(std::string_view line, ReplacementFile& out) {
   return fault;
 }
 
-static_assert(std::endian::native == std::endian::little, "the group decoder reads four characters as one word");
-
 // The common case, straight from the reader's buffer: a data line of exactly
 // the characters its length asks for, all legal, then CR LF or LF. Anything
 // else is left to the line-by-line path, which gives the same bytes or the
@@ -210,26 +185,12 @@ bool DecodeExactDataLine(TextLineReader& reader, ReplacementFile& out) {
   if (length > TextLineReader::kMaxLine || ahead.size() < length + 2) return false;
   const std::size_t lineEnd = ahead[length] == '\n' ? 1 : ahead[length] == '\r' && ahead[length + 1] == '\n' ? 2 : 0;
   if (lineEnd == 0) return false;
-  const auto* in = reinterpret_cast<const unsigned char*>(ahead.data()) + 1;
   // Decoded straight into the output's buffer; taken only when the line is sound.
   auto* o = reinterpret_cast<unsigned char*>(out.Room(3 * groups));
   if (o == nullptr) return false;
-  std::uint32_t illegal = 0;
-  for (std::size_t g = 0; g < groups; ++g, in += 4, o += 3) {
-    // The group's four characters at once: each must lie in 32..96 (a high
-    // bit below marks one that doesn't; a code of 128 or more flags itself,
-    // and its carries then spoil only a group already flagged).
-    std::uint32_t x;
-    std::memcpy(&x, in, 4);
-    illegal |= (~(x + 0x60606060u) | (x + 0x1F1F1F1Fu) | x) & 0x80808080u;
-    const std::uint32_t values = (x - 0x20202020u) & 0x3F3F3F3Fu;
-    const std::uint32_t pairs = (values & 0x003F003Fu) << 6 | (values >> 8 & 0x003F003Fu);
-    const std::uint32_t group = (pairs & 0xFFFFu) << 12 | pairs >> 16;
-    o[0] = static_cast<unsigned char>(group >> 16);
-    o[1] = static_cast<unsigned char>(group >> 8);
-    o[2] = static_cast<unsigned char>(group);
-  }
-  if (illegal != 0) return false;
+  const char* chars = ahead.data() + 1;
+  const bool legal = groups == kFullLineGroups ? DecodeFullLine(chars, o) : DecodeGroups(chars, groups, o);
+  if (!legal) return false;
   out.Wrote(static_cast<std::size_t>(count));
   reader.Consume(length + lineEnd);
   return true;
