@@ -9,6 +9,7 @@
 #include "questions/ExamState.h"
 #include "questions/QuestionStore.h"
 #include "shell/GradeLog.h"
+#include "tests/support/LogTexts.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
 #include "textutil/Clock.h"
@@ -23,18 +24,6 @@ class ConstantRandom final : public RandomSource {
  private:
   double value_;
 };
-
-// The texts of a grade log file, time stamps taken off.
-inline std::vector<std::string> LogTexts(const std::string& bytes) {
-  constexpr std::size_t kStampLength = 17;  // 16-character time text and ':'
-  std::vector<std::string> texts;
-  std::size_t start = 0;
-  for (std::size_t end = bytes.find("\r\n"); end != std::string::npos; end = bytes.find("\r\n", start)) {
-    texts.push_back(bytes.substr(start + kStampLength, end - start - kStampLength));
-    start = end + 2;
-  }
-  return texts;
-}
 
 // A student signed in with a real grade log, and a question file loaded by
 // the real loader from the temporary current directory.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shell/ui/ExamApp.h"
+#include "tests/support/LogTexts.h"
 #include "tests/support/TempDir.h"
 #include "textutil/Clock.h"
 #include "tv/Cp437.h"
@@ -75,16 +76,7 @@ class ExamScreen {
 
   // The student's log as it stands (read before the exit encodes it), one
   // text per line without its time stamp.
-  std::vector<std::string> logTexts(const std::string& name = "SMITH.GD$") const {
-    const std::string bytes = dir.Read(name);
-    std::vector<std::string> texts;
-    std::size_t start = 0;
-    for (std::size_t end = bytes.find("\r\n"); end != std::string::npos; end = bytes.find("\r\n", start)) {
-      texts.push_back(bytes.substr(start + 17, end - start - 17));
-      start = end + 2;
-    }
-    return texts;
-  }
+  std::vector<std::string> logTexts(const std::string& name = "SMITH.GD$") const { return LogTexts(dir.Read(name)); }
 
   // `width` cells of row `y` from column `x`, as UTF-8.
   std::string cells(int x, int y, int width) const {

@@ -5,6 +5,7 @@
 
 #include "shell/CommentCommand.h"
 #include "shell/GradeLog.h"
+#include "tests/support/LogTexts.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
 #include "textutil/Clock.h"
@@ -24,16 +25,7 @@ class CommentTest : public ::testing::Test {
   }
 
   // Each line's text after its 16-character time stamp and ':'.
-  std::vector<std::string> LoggedTexts() const {
-    const std::string bytes = dir_.Read(kLogName);
-    std::vector<std::string> texts;
-    std::size_t start = 0;
-    for (std::size_t end = bytes.find("\r\n"); end != std::string::npos; end = bytes.find("\r\n", start)) {
-      texts.push_back(bytes.substr(start + 17, end - start - 17));
-      start = end + 2;
-    }
-    return texts;
-  }
+  std::vector<std::string> LoggedTexts() const { return LogTexts(dir_.Read(kLogName)); }
 
   TempDir dir_;
   ScriptedDialogs dialogs_;
