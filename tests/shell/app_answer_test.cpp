@@ -158,3 +158,26 @@ TEST_F(AppAnswer, TypedCommentWithALineBreakIsLoggedInPiecesOfAtMost75) {
 }
 
 }  // namespace
+
+namespace {
+
+// The factorial writes its console line over the screen; the whole screen is
+// sent again right after, so nothing stays garbled.
+TEST(AppConsoleLines, TheFactorialsLineIsFollowedByAWholeRepaint) {
+  ExamScreen exam;
+  exam.dir.Write("FACT.QSN", "Q: Not solvable\r\nA:fact(171)\r\n");
+  int repaintsBefore = -1, repaintsAfter = -1;
+  exam.signIn().choose("FACT.QSN");
+  exam.at([&] { repaintsBefore = exam.screen.fullRepaints(); });
+  exam.answer("1");
+  exam.at([&] { repaintsAfter = exam.screen.fullRepaints(); });
+  exam.screen.key(kbEsc);
+  exam.quit();
+  testing::internal::CaptureStdout();
+  exam.run();
+  const std::string console = testing::internal::GetCapturedStdout();
+  EXPECT_NE(console.find("factorial: Too large argument\r\n"), std::string::npos) << console;
+  EXPECT_GT(repaintsAfter, repaintsBefore);
+}
+
+}  // namespace
