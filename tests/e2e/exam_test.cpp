@@ -6,11 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
 
+#include "tests/support/AdminProcess.h"
+#include "tests/support/ExamSteps.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tmux.h"
 
@@ -30,11 +31,6 @@ const char* kQuestion =
 fs::path BuildDir() {
   const char* build = std::getenv("EXAM_BUILD_DIR");
   return build ? fs::path(build) : fs::path();
-}
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The clock and the free-memory figure change by themselves: digits and ':' are left out.
@@ -79,14 +75,6 @@ void Click(const TmuxSession& exam, int x, int y) {
   exam.SendText(report(3));
 }
 
-// Runs exam-admin in `dir`; its exit status.
-int Admin(const fs::path& dir, const std::string& arguments) {
-  const std::string command =
-      "cd '" + dir.string() + "' && '" + (BuildDir() / "admin" / "exam-admin").string() + "' " + arguments +
-      " >/dev/null 2>&1";
-  return std::system(command.c_str());
-}
-
 class ExamInTmux : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -105,28 +93,20 @@ class ExamInTmux : public ::testing::Test {
 
   // Signs in as SMITH and picks MULT.QSN from the chooser.
   void SignInAndChoose(TmuxSession& exam) {
-    ASSERT_TRUE(exam.WaitForText("Last Name"));
-    exam.SendText("smith");
-    exam.SendKeys({"Enter"});
-    ASSERT_TRUE(exam.WaitForText("Choose a Question"));
-    ASSERT_TRUE(exam.WaitForText("MULT.QSN"));
-    exam.SendText("MULT.QSN");
-    exam.SendKeys({"Enter"});
-    ASSERT_TRUE(exam.WaitForText("What is 6 times 7?"));
+    ASSERT_TRUE(SignInUntilChooserLists(exam, "smith", "MULT.QSN"));
+    ASSERT_TRUE(ChooseQuestionFile(exam, "MULT.QSN", "What is 6 times 7?"));
   }
 
-  void Quit(TmuxSession& exam) {
-    exam.SendKeys({"M-x"});
-    ASSERT_TRUE(exam.WaitForText("Are you sure you want to quit?"));
-    exam.SendText("y");
-    ASSERT_TRUE(exam.WaitForExit());
+  void ExpectQuestionFilesEncoded() const {
+    EXPECT_TRUE(dir.Exists("MULT.QSX"));
+    EXPECT_FALSE(dir.Exists("MULT.QSN"));
   }
 
   // The log as it is on disk after the exit conversion.
   std::string DecodedLog() {
     EXPECT_TRUE(dir.Exists("SMITH.GDX"));
     EXPECT_FALSE(dir.Exists("SMITH.GD$"));
-    EXPECT_EQ(Admin(dir.Path(), "decode SMITH.GDX"), 0);
+    EXPECT_EQ(RunAdmin({"decode", "SMITH.GDX"}, dir.Path()).exit, 0);
     return dir.Read("SMITH.GD$");
   }
 
@@ -147,13 +127,12 @@ TEST_F(ExamInTmux, SignInQuitOnlyAfterYesAndTheLogIsEncoded) {
   EXPECT_FALSE(exam.ScreenContains("Are you sure"));
   EXPECT_TRUE(exam.Running());
 
-  Quit(exam);
+  ASSERT_TRUE(QuitExam(exam));
   EXPECT_EQ(exam.ExitCode(), 0);
   const std::string log = DecodedLog();
   EXPECT_NE(log.find("!!!!!!OPENING GRADE FILE!!!!!!!\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find(":Q: What is 6 times 7?\r\n"), std::string::npos) << log;
-  EXPECT_TRUE(dir.Exists("MULT.QSX"));
-  EXPECT_FALSE(dir.Exists("MULT.QSN"));
+  ExpectQuestionFilesEncoded();
 }
 
 TEST_F(ExamInTmux, WrongAnswerWithHintsThenRightAnswerOpensTheChooser) {
@@ -182,7 +161,7 @@ TEST_F(ExamInTmux, WrongAnswerWithHintsThenRightAnswerOpensTheChooser) {
   EXPECT_TRUE(dir.Exists("MULT.DON"));
   EXPECT_FALSE(exam.ScreenContains("MULT.QSN"));
   exam.SendKeys({"Escape"});
-  Quit(exam);
+  ASSERT_TRUE(QuitExam(exam));
 
   EXPECT_EQ(exam.ExitCode(), 0);
   const std::string log = DecodedLog();
@@ -220,8 +199,8 @@ TEST_F(ExamInTmux, HangUpRunsTheOrderlyShutdownAndGivesTheTerminalBack) {
   ASSERT_GT(program, 0);
   ::kill(program, SIGHUP);
   ASSERT_TRUE(exam.WaitForText("after-mark"));
-  EXPECT_EQ(Slurp(dir.Path() / "status"), "0\n");
-  EXPECT_EQ(Slurp(dir.Path() / "before"), Slurp(dir.Path() / "after"));
+  EXPECT_EQ(ReadWholeFile(dir.Path() / "status"), "0\n");
+  EXPECT_EQ(ReadWholeFile(dir.Path() / "before"), ReadWholeFile(dir.Path() / "after"));
   EXPECT_NE(DecodedLog().find("OPENING GRADE FILE"), std::string::npos);
   EXPECT_FALSE(dir.Exists("MULT.QSN"));
 }
@@ -251,7 +230,7 @@ TEST_F(ExamInTmux, TheMouseOpensACalculatorAndPressesItsButtons) {
     if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_TRUE(shown) << exam.Screen();
-  Quit(exam);
+  ASSERT_TRUE(QuitExam(exam));
 }
 
 TEST_F(ExamInTmux, HangUpDuringTheSignInStillEncodesTheFiles) {
@@ -261,8 +240,7 @@ TEST_F(ExamInTmux, HangUpDuringTheSignInStillEncodesTheFiles) {
   ::kill(exam.ProgramPid(), SIGHUP);
   ASSERT_TRUE(exam.WaitForExit());
   EXPECT_EQ(exam.ExitCode(), 0);
-  EXPECT_TRUE(dir.Exists("MULT.QSX"));
-  EXPECT_FALSE(dir.Exists("MULT.QSN"));
+  ExpectQuestionFilesEncoded();
 }
 
 TEST_F(ExamInTmux, KilledProgramLeavesEveryLoggedLine) {
@@ -277,10 +255,7 @@ TEST_F(ExamInTmux, KilledProgramLeavesEveryLoggedLine) {
 }
 
 TEST_F(ExamInTmux, ProctorShellComesBackToTheSameScreen) {
-  const fs::path pipeInput = dir.Path() / "password.txt";
-  std::ofstream(pipeInput) << "secret\n";
-  ASSERT_EQ(Admin(dir.Path(), "set-password KOR0301.EXE < password.txt"), 0);
-  fs::remove(pipeInput);
+  ASSERT_EQ(RunAdmin({"set-password", "KOR0301.EXE"}, dir.Path(), "secret\n").exit, 0);
 
   TmuxSession exam(Exam());
   ASSERT_TRUE(exam.Started());
@@ -316,7 +291,7 @@ TEST_F(ExamInTmux, ProctorShellComesBackToTheSameScreen) {
   ASSERT_EQ(before.size(), after.size());
   for (std::size_t row = 0; row < before.size(); ++row)
     EXPECT_EQ(WithoutGadgets(before[row]), WithoutGadgets(after[row])) << "row " << row;
-  Quit(exam);
+  ASSERT_TRUE(QuitExam(exam));
 }
 
 }  // namespace

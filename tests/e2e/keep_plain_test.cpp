@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "tests/support/ExamSteps.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tmux.h"
 
@@ -26,14 +27,9 @@ TEST(KeepPlainFilesBuild, NothingIsDecodedEncodedRenamedOrDeleted) {
   TmuxSession exam(options);
   ASSERT_TRUE(exam.Started());
 
-  ASSERT_TRUE(exam.WaitForText("Last Name"));
-  exam.SendText("smith");
-  exam.SendKeys({"Enter"});
-  ASSERT_TRUE(exam.WaitForText("MULT.QSN"));
+  ASSERT_TRUE(SignInUntilChooserLists(exam, "smith", "MULT.QSN"));
   EXPECT_FALSE(exam.ScreenContains("OLD.QSN"));
-  exam.SendText("MULT.QSN");
-  exam.SendKeys({"Enter"});
-  ASSERT_TRUE(exam.WaitForText("What is 6 times 7?"));
+  ASSERT_TRUE(ChooseQuestionFile(exam, "MULT.QSN", "What is 6 times 7?"));
   exam.SendKeys({"F3"});
   ASSERT_TRUE(exam.WaitForText("Answer ="));
   exam.SendText("42");
@@ -45,10 +41,7 @@ TEST(KeepPlainFilesBuild, NothingIsDecodedEncodedRenamedOrDeleted) {
   EXPECT_TRUE(dir.Exists("MULT.QSN"));
   EXPECT_FALSE(dir.Exists("MULT.DON"));
   exam.SendKeys({"Escape"});
-  exam.SendKeys({"M-x"});
-  ASSERT_TRUE(exam.WaitForText("Are you sure you want to quit?"));
-  exam.SendText("y");
-  ASSERT_TRUE(exam.WaitForExit());
+  ASSERT_TRUE(QuitExam(exam));
   EXPECT_EQ(exam.ExitCode(), 0);
 
   EXPECT_TRUE(dir.Exists("SMITH.GD$"));

@@ -8,30 +8,19 @@
 #include <string>
 
 #include "shell/GradeLog.h"
+#include "tests/support/ClockReadings.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
-#include "textutil/Clock.h"
 
 namespace {
 
 constexpr char kDiskFull[] = "Not enough disk space to continue. Tell proctor.";
 
-ClockReading NineFive() {
-  ClockReading r;
-  r.Year = 1991;
-  r.Month = 3;
-  r.Day = 4;
-  r.DayOfWeek = 1;
-  r.Hour = 9;
-  r.Minute = 5;
-  return r;
-}
-
 class GradeLogTest : public ::testing::Test {
  protected:
   TempDir dir_;
   ScriptedDialogs dialogs_;
-  FixedClock clock_{NineFive()};
+  FixedClock clock_{kMondayNineFive};
 };
 
 TEST_F(GradeLogTest, LinesAreTimeStampedCrLfAndCutAt255) {

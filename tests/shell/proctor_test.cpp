@@ -25,6 +25,17 @@ namespace {
 
 constexpr char kUnable[] = "Unable to change password on default disk drive.";
 constexpr char kUnchanged[] = "Password unchanged.";
+constexpr const char* kEscape = ScriptedDialogs::kTypedEscape;
+
+// The password boxes start with "...." and show '*' for every character.
+void ExpectPasswordBox(const DialogCall& box, const std::string& title, int limit) {
+  EXPECT_EQ(box.type, DialogCall::Type::Input);
+  EXPECT_EQ(box.title, title);
+  EXPECT_EQ(box.label, "?");
+  EXPECT_EQ(box.text, "....");
+  EXPECT_EQ(box.limit, limit);
+  EXPECT_TRUE(box.masked);
+}
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -110,12 +121,7 @@ class ProctorTest : public ::testing::Test {
   }
   // Runs the DOS shell command with what is typed into its boxes.
   void DosShell(const std::vector<std::string>& typed) {
-    for (const std::string& t : typed) {
-      if (t == "<esc>")
-        dialogs_.QueueInputEscape();
-      else
-        dialogs_.QueueInput(t);
-    }
+    dialogs_.QueueTyped(typed);
     DosShellCommand(dialogs_, record_, NoShell());
   }
 
@@ -137,15 +143,10 @@ TEST_F(ProctorTest, ThePasswordOpensTheShellInAnyCase) {
     DosShell({c.typed});
     EXPECT_EQ(shellRuns_, c.runs) << c.typed;
     ASSERT_EQ(dialogs_.Calls().size(), 1u);
-    const DialogCall& box = dialogs_.Calls()[0];
-    EXPECT_EQ(box.title, "Password [8 or 17 char max, case insensitive].");
-    EXPECT_EQ(box.label, "?");
-    EXPECT_EQ(box.text, "....");
-    EXPECT_EQ(box.limit, 17);
-    EXPECT_TRUE(box.masked);
+    ExpectPasswordBox(dialogs_.Calls()[0], "Password [8 or 17 char max, case insensitive].", 17);
   }
   dialogs_ = ScriptedDialogs();
-  DosShell({"<esc>"});
+  DosShell({kEscape});
   EXPECT_EQ(shellRuns_, 0);
 }
 
@@ -195,8 +196,8 @@ TEST_F(ProctorTest, ChangesThatDoNotHoldLeaveEverythingAsItWas) {
       {{"wrong/newpw"}, {}},                            // no verification asked
       {{"old/newpw", "newpx"}, {kUnchanged}},           // differs
       {{"old/abcdefghi", "abcdefghi"}, {kUnchanged}},   // the box takes 8
-      {{"old/newpw", "<esc>"}, {kUnchanged}},           // Escape verifies nothing
-      {{"old/", "<esc>"}, {kUnchanged}},
+      {{"old/newpw", kEscape}, {kUnchanged}},           // Escape verifies nothing
+      {{"old/", kEscape}, {kUnchanged}},
   };
   const std::string before = ReadFile(kExamExecutableName);
   for (const Case& c : cases) {
@@ -299,12 +300,7 @@ TEST_F(ProctorTest, DebugShowsTheAnswerLineToTheProctorOnly) {
     dialogs_.QueueInput(c.typed);
     DebugCommand(dialogs_, record_, store);
     ASSERT_FALSE(dialogs_.Calls().empty());
-    const DialogCall& box = dialogs_.Calls()[0];
-    EXPECT_EQ(box.title, "Password.");
-    EXPECT_EQ(box.label, "?");
-    EXPECT_EQ(box.text, "....");
-    EXPECT_EQ(box.limit, 255);
-    EXPECT_TRUE(box.masked);
+    ExpectPasswordBox(dialogs_.Calls()[0], "Password.", 255);
     EXPECT_EQ(dialogs_.Messages(MessageKind::Information), c.shown) << c.typed;
   }
 }

@@ -3,38 +3,17 @@
 #include "shell/ExamCommands.h"
 #include "shell/GradeLog.h"
 #include "shell/SignIn.h"
+#include "tests/support/ClockReadings.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
-#include "textutil/Clock.h"
 
 namespace {
 
 constexpr char kSpecialChars[] = "No special chars allowed.";
 constexpr char kOpening[] = " 9AM,  5 minutes:Monday March  4, 1991!!!!!!OPENING GRADE FILE!!!!!!!\r\n";
 
-// Records whether cmAnswer was enabled each time the name box opened.
-class SignInDialogs : public ScriptedDialogs {
- public:
-  Command InputBox(const std::string& title, const std::string& label, std::string& text, int limit,
-                   bool masked) override {
-    answerEnabledWhileAsking.push_back(IsEnabled(cmAnswer));
-    return ScriptedDialogs::InputBox(title, label, text, limit, masked);
-  }
-  std::vector<bool> answerEnabledWhileAsking;
-};
-
 class SignInTest : public ::testing::Test {
  protected:
-  SignInTest() {
-    ClockReading r;
-    r.Year = 1991;
-    r.Month = 3;
-    r.Day = 4;
-    r.DayOfWeek = 1;
-    r.Hour = 9;
-    r.Minute = 5;
-    clock_.Set(r);
-  }
   std::string Run() {
     GradeLog log(dialogs_, clock_);
     const std::string name = SignIn(dialogs_, log, clock_);
@@ -57,13 +36,13 @@ class SignInTest : public ::testing::Test {
   }
 
   TempDir dir_;
-  SignInDialogs dialogs_;
-  FixedClock clock_;
+  ScriptedDialogs dialogs_;
+  FixedClock clock_{kMondayNineFive};
 };
 
 TEST_F(SignInTest, ScreensTheNameUntilItIsValid) {
   struct Case {
-    std::vector<std::string> typed;  // "<esc>" is Escape
+    std::vector<std::string> typed;  // kTypedEscape is Escape
     std::string name;
     int errorBoxes;
   };
@@ -72,22 +51,20 @@ TEST_F(SignInTest, ScreensTheNameUntilItIsValid) {
       {{"van dyke"}, "VANDYKE", 0},
       {{"o'brien", "obrien"}, "OBRIEN", 1},
       {{"a-b-c", "abc"}, "ABC", 2},
-      {{"   ", "<esc>", "", "Jones"}, "JONES", 0},
+      {{"   ", ScriptedDialogs::kTypedEscape, "", "Jones"}, "JONES", 0},
       {{"x1", "Emile"}, "EMILE", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed.front());
-    dialogs_ = SignInDialogs();
-    for (const std::string& typed : c.typed) {
-      if (typed == "<esc>")
-        dialogs_.QueueInputEscape();
-      else
-        dialogs_.QueueInput(typed);
-    }
+    dialogs_ = ScriptedDialogs();
+    dialogs_.QueueTyped(c.typed);
     EXPECT_EQ(Run(), c.name);
     EXPECT_EQ(InputBoxes(), static_cast<int>(c.typed.size()));
     EXPECT_EQ(dialogs_.Messages(MessageKind::Error), std::vector<std::string>(c.errorBoxes, kSpecialChars));
-    EXPECT_EQ(dialogs_.answerEnabledWhileAsking, std::vector<bool>(c.typed.size(), false));
+    std::vector<bool> answerEnabledWhileAsking;
+    for (const DialogCall& call : dialogs_.Calls())
+      if (call.type == DialogCall::Type::Input) answerEnabledWhileAsking.push_back(call.answerEnabled);
+    EXPECT_EQ(answerEnabledWhileAsking, std::vector<bool>(c.typed.size(), false));
     EXPECT_TRUE(dialogs_.IsEnabled(cmAnswer));
     EXPECT_EQ(dir_.Read(c.name + ".GD$"), kOpening);
   }

@@ -1,25 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "shell/TimeTexts.h"
-#include "textutil/Clock.h"
+#include "tests/support/ClockReadings.h"
 
 namespace {
-
-ClockReading At(int hour, int minute) {
-  ClockReading r;
-  r.Hour = hour;
-  r.Minute = minute;
-  return r;
-}
-
-ClockReading OnDate(int year, int month, int day, int dayOfWeek) {
-  ClockReading r;
-  r.Year = year;
-  r.Month = month;
-  r.Day = day;
-  r.DayOfWeek = dayOfWeek;
-  return r;
-}
 
 TEST(TimeText, HoursMinutesAndSuffix) {
   struct Case {
@@ -32,22 +16,22 @@ TEST(TimeText, HoursMinutesAndSuffix) {
       {13, 0, " 1PM,  0 minutes"}, {11, 10, "11AM, 10 minutes"},
   };
   for (const Case& c : cases) {
-    const std::string text = TimeText(At(c.hour, c.minute));
+    const std::string text = TimeText({.Hour = c.hour, .Minute = c.minute});
     EXPECT_EQ(text, c.text) << c.hour << ":" << c.minute;
     EXPECT_EQ(text.size(), 16u);
   }
 }
 
 TEST(DateText, DayNamesMonthNamesAndOneDigitDays) {
-  EXPECT_EQ(DateText(OnDate(1991, 3, 4, 1)), "Monday March  4, 1991");
-  EXPECT_EQ(DateText(OnDate(2024, 12, 31, 2)), "Tuesday December 31, 2024");
+  EXPECT_EQ(DateText(kMondayNineFive), "Monday March  4, 1991");
+  EXPECT_EQ(DateText({.Year = 2024, .Month = 12, .Day = 31, .DayOfWeek = 2}), "Tuesday December 31, 2024");
   const char* months[] = {"January", "February", "March",     "April",   "May",      "June",
                           "July",    "August",   "September", "October", "November", "December"};
   for (int m = 1; m <= 12; ++m)
-    EXPECT_EQ(DateText(OnDate(2000, m, 10, 0)), std::string("Sunday ") + months[m - 1] + " 10, 2000");
+    EXPECT_EQ(DateText({.Year = 2000, .Month = m, .Day = 10}), std::string("Sunday ") + months[m - 1] + " 10, 2000");
   const char* days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
   for (int d = 0; d < 7; ++d)
-    EXPECT_EQ(DateText(OnDate(2000, 1, 2 + d, d)), std::string(days[d]) + " January  " + std::to_string(2 + d) + ", 2000");
+    EXPECT_EQ(DateText({.Year = 2000, .Month = 1, .Day = 2 + d, .DayOfWeek = d}), std::string(days[d]) + " January  " + std::to_string(2 + d) + ", 2000");
 }
 
 }  // namespace

@@ -1,5 +1,16 @@
 #include "tests/support/ScriptedDialogs.h"
 
+#include "shell/ExamCommands.h"
+
+void ScriptedDialogs::QueueTyped(const std::vector<std::string>& typed) {
+  for (const std::string& t : typed) {
+    if (t == kTypedEscape)
+      QueueInputEscape();
+    else
+      QueueInput(t);
+  }
+}
+
 std::vector<std::string> ScriptedDialogs::Messages(MessageKind kind) const {
   std::vector<std::string> texts;
   for (const DialogCall& call : calls_)
@@ -19,12 +30,17 @@ bool ScriptedDialogs::IsEnabled(Command command) const {
   return it == enabled_.end() || it->second;
 }
 
+DialogCall& ScriptedDialogs::Record(DialogCall::Type type) {
+  DialogCall& call = calls_.emplace_back();
+  call.type = type;
+  call.answerEnabled = IsEnabled(cmAnswer);
+  return call;
+}
+
 Command ScriptedDialogs::MessageBox(MessageKind kind, const std::string& text) {
-  DialogCall call{};
-  call.type = DialogCall::Type::Message;
+  DialogCall& call = Record(DialogCall::Type::Message);
   call.kind = kind;
   call.text = text;
-  calls_.push_back(call);
   if (messageReplies_.empty()) return kind == MessageKind::Warning ? cmYes : cmOK;
   Command reply = messageReplies_.front();
   messageReplies_.pop_front();
@@ -33,14 +49,12 @@ Command ScriptedDialogs::MessageBox(MessageKind kind, const std::string& text) {
 
 Command ScriptedDialogs::InputBox(const std::string& title, const std::string& label, std::string& text,
                                   int limit, bool masked) {
-  DialogCall call{};
-  call.type = DialogCall::Type::Input;
+  DialogCall& call = Record(DialogCall::Type::Input);
   call.title = title;
   call.label = label;
   call.text = text;
   call.limit = limit;
   call.masked = masked;
-  calls_.push_back(call);
   if (inputs_.empty()) throw ScriptExhausted("input box \"" + title + "\" with no scripted input");
   Input input = inputs_.front();
   inputs_.pop_front();
@@ -52,17 +66,13 @@ Command ScriptedDialogs::InputBox(const std::string& title, const std::string& l
 }
 
 Command ScriptedDialogs::ShowMessageLines(const std::vector<std::string>& lines) {
-  DialogCall call{};
-  call.type = DialogCall::Type::Lines;
+  DialogCall& call = Record(DialogCall::Type::Lines);
   call.lines = lines;
-  calls_.push_back(call);
   return cmCancel;
 }
 
 std::string ScriptedDialogs::EditComment() {
-  DialogCall call{};
-  call.type = DialogCall::Type::Comment;
-  calls_.push_back(call);
+  Record(DialogCall::Type::Comment);
   if (comments_.empty()) throw ScriptExhausted("comment dialog with no scripted text");
   std::string text = comments_.front();
   comments_.pop_front();
@@ -71,13 +81,11 @@ std::string ScriptedDialogs::EditComment() {
 
 std::optional<std::string> ScriptedDialogs::ChooseFile(const std::string& wildcard, const std::string& title,
                                                        const std::string& label, int historyId) {
-  DialogCall call{};
-  call.type = DialogCall::Type::Choose;
+  DialogCall& call = Record(DialogCall::Type::Choose);
   call.title = title;
   call.label = label;
   call.text = wildcard;
   call.historyId = historyId;
-  calls_.push_back(call);
   if (choices_.empty()) throw ScriptExhausted("file dialog with no scripted choice");
   std::optional<std::string> choice = choices_.front();
   choices_.pop_front();

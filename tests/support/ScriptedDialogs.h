@@ -27,6 +27,7 @@ struct DialogCall {
   bool masked = false;                    // Input
   std::vector<std::string> lines;         // Lines
   int historyId = 0;                      // Choose
+  bool answerEnabled = true;              // cmAnswer's state as the box opened
 };
 
 class ScriptedDialogs : public Dialogs {
@@ -37,6 +38,9 @@ class ScriptedDialogs : public Dialogs {
   void QueueInput(std::string typed, Command reply = cmOK) { inputs_.push_back({std::move(typed), reply}); }
   // Ends the next input box with Escape, leaving its text unchanged.
   void QueueInputEscape() { inputs_.push_back({std::nullopt, cmCancel}); }
+  // One input box each, in order; kTypedEscape stands for Escape.
+  static constexpr char kTypedEscape[] = "<esc>";
+  void QueueTyped(const std::vector<std::string>& typed);
   void QueueComment(std::string text) { comments_.push_back(std::move(text)); }
   void QueueChoice(std::optional<std::string> path) { choices_.push_back(std::move(path)); }
 
@@ -57,6 +61,8 @@ class ScriptedDialogs : public Dialogs {
   void EnableCommand(Command command, bool enabled) override;
 
  private:
+  DialogCall& Record(DialogCall::Type type);
+
   struct Input {
     std::optional<std::string> typed;
     Command reply;

@@ -11,12 +11,7 @@
 namespace {
 
 ClockReading At(int hour, int minute, int second, int hundredths = 0) {
-  ClockReading reading;
-  reading.Hour = hour;
-  reading.Minute = minute;
-  reading.Second = second;
-  reading.Hundredths = hundredths;
-  return reading;
+  return {.Hour = hour, .Minute = minute, .Second = second, .Hundredths = hundredths};
 }
 
 TEST(FormatClockTime, TwoDigitsEach) {
