@@ -11,9 +11,8 @@ class Calculator {
 
   static constexpr std::size_t kMaxNumberLength = 15;
   static constexpr unsigned char kPlusMinus = 241;
-  static constexpr unsigned char kLeftArrow = 27;
   static constexpr unsigned char kBackspace = 8;
-  static constexpr unsigned char kEscape = 27;
+  static constexpr unsigned char kEscape = 27;  // also the left-arrow button
   static constexpr unsigned char kEnter = 13;
 
   Calculator() { Clear(); }

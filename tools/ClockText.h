@@ -23,9 +23,6 @@ class ClockTicker {
 
  private:
   const Clock& clock_;
-  std::uint8_t refreshInterval_ = 1;
-  std::uint16_t lastHour_ = 0xFFFF;
-  std::uint16_t lastMinute_ = 0xFFFF;
-  std::uint16_t lastSecond_ = 0xFFFF;
+  int lastSecond_ = -1;
   std::string timeText_;
 };

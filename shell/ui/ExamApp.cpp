@@ -39,8 +39,6 @@ TExamApp::TExamApp(std::unique_ptr<TerminalBackend> backend, const Clock& clock)
   ClockGadget = static_cast<TClockGadget*>(insert(std::make_unique<TClockGadget>(ClockGadgetBounds(getExtent()), clock_)));
   MemoryGadget = static_cast<TMemoryGadget*>(insert(std::make_unique<TMemoryGadget>(MemoryGadgetBounds(getExtent()))));
   SignIn(dialogs_, log_, clock_);
-  state_.Variables = VariableTable();
-  state_.PrecisionHintAllowed = true;
   ChooseQuestion(state_, log_, dialogs_, random_);
   openQuestionWindow();
 }
@@ -104,53 +102,38 @@ void TExamApp::handleEvent(TEvent& event) {
       dialogs_.MessageBox(MessageKind::Warning, "Are you sure you want to quit?") == cmNo)
     clearEvent(event);
   TApplication::handleEvent(event);
-  if (event.what != evCommand) return;
-  switch (event.message.command) {
-    case cmAbout:
-    case cmCalculator:
-    case cmDosShell:
-    case cmDebug:
-    case cmNewQuestion:
-    case cmAnswer:
-    case cmHelp:
-    case cmComment:
-      dispatch(event.message.command);
-      clearEvent(event);
-      break;
-    default:
-      break;
-  }
+  if (event.what == evCommand && dispatch(event.message.command)) clearEvent(event);
 }
 
-void TExamApp::dispatch(Command command) {
+bool TExamApp::dispatch(Command command) {
   switch (command) {
     case cmAbout:
       AboutBox();
-      break;
+      return true;
     case cmCalculator:
       validView(std::make_unique<TCalculatorDialog>());
-      break;
+      return true;
     case cmDosShell:
       DosShellCommand(dialogs_, ProgramSettingsRecord, [this] { dosShell(); });
-      break;
+      return true;
     case cmDebug:
       DebugCommand(dialogs_, ProgramSettingsRecord, state_.Store);
-      break;
+      return true;
     case cmNewQuestion:
       newQuestion();
-      break;
+      return true;
     case cmAnswer:
       AnswerQuestion(state_, log_, dialogs_, random_);
       if (state_.QuestionSolved) newQuestion();
-      break;
+      return true;
     case cmHelp:
       ShowHelp(state_, log_, dialogs_);
-      break;
+      return true;
     case cmComment:
       CommentCommand(log_, dialogs_);
-      break;
+      return true;
     default:
-      break;
+      return false;
   }
 }
 

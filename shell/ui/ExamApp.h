@@ -35,7 +35,8 @@ class TExamApp : public TApplication {
   TMemoryGadget* MemoryGadget = nullptr;
 
  private:
-  void dispatch(Command command);
+  // False for a command that is not the exam's own.
+  bool dispatch(Command command);
   void newQuestion();
   void openQuestionWindow();
   void dosShell();

@@ -10,7 +10,7 @@ class Clock;
 class TClockGadget : public TView {
  public:
   TClockGadget(const TRect& bounds, const Clock& clock);
-  virtual void update();
+  void update();
   void draw() override;
 
  private:
