@@ -17,10 +17,12 @@ std::string FormatClockTime(std::uint16_t hour, std::uint16_t minute, std::uint1
 
 bool ClockTicker::Update() {
   const ClockReading now = clock_.Now();
-  if (now.Second == lastSecond_) return false;
-  lastSecond_ = now.Second;
-  timeText_ = FormatClockTime(static_cast<std::uint16_t>(now.Hour), static_cast<std::uint16_t>(now.Minute),
-                              static_cast<std::uint16_t>(now.Second))
-                  .substr(0, kMaxTimeText);
+  const auto second = static_cast<std::uint16_t>(now.Second);
+  const auto change = static_cast<std::uint16_t>(second - lastSecond_);
+  if (change < refreshInterval_) return false;
+  lastHour_ = static_cast<std::uint16_t>(now.Hour);
+  lastMinute_ = static_cast<std::uint16_t>(now.Minute);
+  lastSecond_ = second;
+  timeText_ = FormatClockTime(lastHour_, lastMinute_, lastSecond_).substr(0, kMaxTimeText);
   return true;
 }

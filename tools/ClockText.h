@@ -23,6 +23,9 @@ class ClockTicker {
 
  private:
   const Clock& clock_;
-  int lastSecond_ = -1;
+  std::uint8_t refreshInterval_ = 1;
+  std::uint16_t lastHour_ = 0xFFFF;
+  std::uint16_t lastMinute_ = 0xFFFF;
+  std::uint16_t lastSecond_ = 0xFFFF;
   std::string timeText_;
 };
