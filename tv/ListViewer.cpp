@@ -5,6 +5,7 @@
 #include "tv/ControlText.h"
 #include "tv/Dialog.h"
 #include "tv/Keys.h"
+#include "tv/MouseTrack.h"
 #include "tv/ScrollBar.h"
 
 namespace {
@@ -130,10 +131,8 @@ void TListViewer::handleEvent(TEvent& event) {
       break;
     }
     case evMouseWheel:
-      if (containsMouse(event)) {
-        focusItem(focused + event.mouse.wheel * 3);
-        clearEvent(event);
-      }
+      focusItem(focused + wheelLines(event));
+      clearEvent(event);
       break;
     case evKeyDown:
       if (getState(sfFocused) && handleKey(event.keyDown)) clearEvent(event);

@@ -4,6 +4,7 @@
 
 #include "tv/Dialog.h"
 #include "tv/Keys.h"
+#include "tv/MouseTrack.h"
 #include "tv/ScrollBar.h"
 
 namespace {
@@ -208,10 +209,8 @@ void TMemo::handleEvent(TEvent& event) {
       break;
     }
     case evMouseWheel:
-      if (containsMouse(event)) {
-        moveTo(cursorAt_.x, cursorAt_.y + event.mouse.wheel * 3);
-        clearEvent(event);
-      }
+      moveTo(cursorAt_.x, cursorAt_.y + wheelLines(event));
+      clearEvent(event);
       break;
     case evKeyDown:
       if (getState(sfFocused) && handleKey(event.keyDown)) clearEvent(event);

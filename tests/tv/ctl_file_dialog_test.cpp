@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -74,7 +75,8 @@ TEST_F(FileDialogTest, ListsMatchingFilesInEitherCaseThenTheDirectories) {
   const DirectoryListing listing = listDirectory(dir.Path().string(), "*.QSN");
   EXPECT_TRUE(listing.readable);
   EXPECT_EQ(listing.entries, (std::vector<std::string>{"x.qsn", "Y.QSN", "../", "sub/"}));
-  EXPECT_EQ(listDirectory("/", "*.QSN").entries.front() == "../", false) << "no parent at the root";
+  const std::vector<std::string> atRoot = listDirectory("/", "*.QSN").entries;
+  EXPECT_EQ(std::find(atRoot.begin(), atRoot.end(), "../"), atRoot.end()) << "no parent at the root";
   EXPECT_FALSE(listDirectory((dir.Path() / "missing").string(), "*").readable);
 
   std::vector<std::string> shown;

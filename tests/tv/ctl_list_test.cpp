@@ -97,6 +97,9 @@ TEST_F(ListTest, MouseClickFocusesAndDoubleClickChooses) {
   EXPECT_EQ(chosen.ended, cmOK);
   EXPECT_EQ(chosen.focused, 4);
   EXPECT_EQ(run([](VirtualBackend& s) { s.wheel(listRow(0), 1); }).focused, 3);
+  const TPoint barDownArrow{30, listRow(5).y};
+  EXPECT_EQ(run([&](VirtualBackend& s) { s.click(barDownArrow).click(barDownArrow); }).focused, 2)
+      << "the scroll bar moves the focus";
 }
 
 }  // namespace

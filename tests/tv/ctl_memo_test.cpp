@@ -104,6 +104,26 @@ TEST_F(MemoTest, PagesScrollAndTheScrollBarFollows) {
   EXPECT_EQ(end.scrollValue, 7);
 }
 
+TEST_F(MemoTest, WheelMovesTheCursorAndTheScrollBarScrollsTheText) {
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += (i > 0 ? "\r\n" : "") + std::string(1, static_cast<char>('a' + i));
+  const TPoint inMemo{10, 5};
+  const auto wheeled = edit(text, [&](VirtualBackend& s) {
+    s.wheel(inMemo, 1).wheel(inMemo, 1).wheel(inMemo, 1).wheel(inMemo, -1);
+  });
+  EXPECT_EQ(wheeled.cursor, (TPoint{0, 6}));
+  EXPECT_EQ(wheeled.scrollValue, 3) << "line 9 was shown at the bottom on the way";
+
+  const TPoint downArrow{70, 10};
+  std::string firstRow;
+  const auto scrolled = edit(text, [&](VirtualBackend& s) {
+    s.click(downArrow).click(downArrow).action([&] { firstRow = row(4).substr(3, 3); });
+  });
+  EXPECT_EQ(firstRow, "c  ");
+  EXPECT_EQ(scrolled.scrollValue, 2);
+  EXPECT_EQ(scrolled.cursor, (TPoint{0, 0})) << "the bar scrolls the text, the cursor stays";
+}
+
 TEST_F(MemoTest, LongLinesScrollSideways) {
   std::string shown;
   const auto result = edit("", [&](VirtualBackend& s) {
