@@ -40,6 +40,13 @@ TMenuItem::TMenuItem(std::string name, std::uint16_t keyCode, std::unique_ptr<TM
 
 TMenuItem newLine() { return TMenuItem({}, 0, kbNoKey); }
 
+std::uint16_t menuItemColors(const TView& view, bool selected, bool enabled) {
+  const std::uint8_t text = selected ? (enabled ? kSelected : kSelectedDisabled) : (enabled ? kNormal : kDisabled);
+  const std::uint8_t shortcut =
+      selected ? (enabled ? kSelectedShortcut : kSelectedDisabled) : (enabled ? kShortcut : kDisabled);
+  return view.getColor(static_cast<std::uint16_t>(text | (shortcut << 8)));
+}
+
 TSubMenu::TSubMenu(std::string name, std::uint16_t keyCode, std::uint16_t helpCtx) : menu_(std::make_unique<TMenu>()) {
   menu_->add(TMenuItem(std::move(name), keyCode, std::make_unique<TMenu>(), helpCtx));
 }
@@ -102,12 +109,7 @@ const TPalette& TMenuView::getPalette() const {
 }
 
 void TMenuView::drawItemText(TDrawBuffer& row, int x, const TMenuItem& item, bool selected) const {
-  const bool enabled = itemEnabled(item);
-  const std::uint8_t text = selected ? (enabled ? kSelected : kSelectedDisabled) : (enabled ? kNormal : kDisabled);
-  const std::uint8_t shortcut = selected ? (enabled ? kSelectedShortcut : kSelectedDisabled) : (enabled ? kShortcut : kDisabled);
-  const auto textColor = static_cast<TColorAttr>(getColor(text));
-  const auto shortcutColor = static_cast<TColorAttr>(getColor(shortcut));
-  row.moveCStr(x, item.name, static_cast<std::uint16_t>(textColor | (shortcutColor << 8)));
+  row.moveCStr(x, item.name, menuItemColors(*this, selected, itemEnabled(item)));
 }
 
 // ---------------------------------------------------------------------------
@@ -282,9 +284,6 @@ TRect TMenuBox::getItemRect(int index) const { return TRect(1, index + 1, size.x
 
 void TMenuBox::draw() {
   const auto normal = static_cast<TColorAttr>(getColor(kNormal));
-  const auto selected = static_cast<TColorAttr>(getColor(kSelected));
-  const auto selectedDisabled = static_cast<TColorAttr>(getColor(kSelectedDisabled));
-  const auto disabled = static_cast<TColorAttr>(getColor(kDisabled));
   TDrawBuffer row(size.x);
   row.moveChar(0, box::kHorizontal, normal, size.x);
   row.putChar(0, box::kTopLeft);
@@ -299,8 +298,7 @@ void TMenuBox::draw() {
       line.putChar(size.x - 1, box::kTeeRight);
     } else {
       const bool isCurrent = i == current;
-      const bool enabled = itemEnabled(item);
-      const TColorAttr fill = isCurrent ? (enabled ? selected : selectedDisabled) : (enabled ? normal : disabled);
+      const auto fill = static_cast<TColorAttr>(menuItemColors(*this, isCurrent, itemEnabled(item)) & 0xFF);
       line.moveChar(0, ' ', normal, size.x);
       line.moveChar(1, ' ', fill, size.x - 2);
       line.putChar(0, box::kVertical);

@@ -63,6 +63,10 @@ struct MenuOutcome {
 
 class TMenuBar;
 
+// The colour of an item's text (low byte) and of its ~marked~ part (high
+// byte) in the menu palette, which the status line shares.
+std::uint16_t menuItemColors(const TView& view, bool selected, bool enabled);
+
 // What the menu bar and its boxes share: the items, the highlighted one,
 // and the look of items (normal, dimmed while disabled, selected).
 class TMenuView : public TView {

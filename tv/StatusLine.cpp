@@ -2,6 +2,7 @@
 
 #include "tv/Colors.h"
 #include "tv/Keys.h"
+#include "tv/Menu.h"
 #include "tv/MouseTrack.h"
 #include "tv/Program.h"
 
@@ -52,14 +53,9 @@ void TStatusLine::draw() {
     for (std::size_t i = 0; i < items->size() && x < size.x; ++i) {
       const TStatusItem& item = (*items)[i];
       if (item.text.empty()) continue;
-      const bool on = enabled(item);
-      const bool isSelected = static_cast<int>(i) == selected_;
-      const std::uint8_t text = isSelected ? (on ? kSelected : kSelectedDisabled) : (on ? kNormal : kDisabled);
-      const std::uint8_t shortcut = isSelected ? (on ? kSelectedShortcut : kSelectedDisabled) : (on ? kShortcut : kDisabled);
-      const auto textColor = static_cast<TColorAttr>(getColor(text));
-      const auto shortcutColor = static_cast<TColorAttr>(getColor(shortcut));
-      row.moveChar(x, ' ', textColor, itemWidth(item));
-      row.moveCStr(x + 1, item.text, static_cast<std::uint16_t>(textColor | (shortcutColor << 8)));
+      const std::uint16_t colors = menuItemColors(*this, static_cast<int>(i) == selected_, enabled(item));
+      row.moveChar(x, ' ', static_cast<TColorAttr>(colors & 0xFF), itemWidth(item));
+      row.moveCStr(x + 1, item.text, colors);
       x += itemWidth(item);
     }
   }
