@@ -2,9 +2,9 @@
 
 #include "answer/AnswerCheck.h"
 #include "answer/AnswerFlow.h"
-#include "answer/LinePrefix.h"
 #include "answer/SolvedMarker.h"
 #include "questions/ExamState.h"
+#include "questions/LinePrefix.h"
 #include "shell/Dialogs.h"
 #include "shell/FatalStop.h"
 #include "shell/LogSink.h"

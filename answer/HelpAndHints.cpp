@@ -4,8 +4,8 @@
 
 #include "answer/AnswerCheck.h"
 #include "answer/AnswerFlow.h"
-#include "answer/LinePrefix.h"
 #include "questions/ExamState.h"
+#include "questions/LinePrefix.h"
 #include "shell/Dialogs.h"
 #include "shell/LogSink.h"
 #include "textutil/TextHelpers.h"

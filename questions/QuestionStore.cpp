@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "questions/LinePrefix.h"
 #include "questions/TextFileLines.h"
 #include "questions/Variables.h"
 #include "shell/Dialogs.h"
@@ -73,8 +74,6 @@ std::string TakeLine(QuestionStore& store, VariableTable& variables, std::string
   return line;
 }
 
-bool IsQuestionLine(const std::string& line) { return UpperCaseText(line.substr(0, 2)) == "Q:"; }
-
 }  // namespace
 
 bool LoadQuestion(QuestionStore& store, VariableTable& variables, LogSink& log, Dialogs& dialogs,
@@ -88,7 +87,7 @@ bool LoadQuestion(QuestionStore& store, VariableTable& variables, LogSink& log, 
   bool questionsFull = false;
   for (const std::string& read : *lines) {
     if (store.OtherLineCount() == kMaxStoredLines) break;
-    const bool question = IsQuestionLine(read);
+    const bool question = HasPrefix(read, "Q:");
     if (question && store.QuestionLineCount() == kMaxStoredLines) {
       questionsFull = true;
       break;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "expr/Evaluator.h"
+#include "questions/LinePrefix.h"
 #include "shell/Dialogs.h"
 #include "textutil/NumberText.h"
 #include "textutil/Random.h"
@@ -67,7 +68,7 @@ std::string RealValueText(double value, const std::string& expression, const std
 
 void DefineVariable(VariableTable& table, const std::string& line, const std::string& picture,
                     Dialogs& dialogs, RandomSource& random) {
-  const bool integer = UpperCaseText(line.substr(0, 2)) == "I:";
+  const bool integer = HasPrefix(line, "I:");
   const std::string rest = line.size() > 2 ? line.substr(2) : std::string();
   const std::size_t colon = rest.find(':');
   // Without a ':' the whole rest is the expression and there is no name.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "answer/AnswerCheck.h"
+#include "questions/LinePrefix.h"
 #include "questions/QuestionStore.h"
 #include "questions/Variables.h"
 #include "tests/questions/QuestionTestSupport.h"
@@ -28,8 +29,6 @@ std::vector<std::filesystem::path> SampleFiles() {
   return files;
 }
 
-std::string Prefix(const std::string& line) { return UpperCaseText(line.substr(0, 2)); }
-
 TEST(Samples, LoadWithoutMessagesAndRejectTheirExpectedWrongAnswers) {
   const std::vector<std::filesystem::path> files = SampleFiles();
   ASSERT_GE(files.size(), 6u);
@@ -45,10 +44,10 @@ TEST(Samples, LoadWithoutMessagesAndRejectTheirExpectedWrongAnswers) {
       EXPECT_TRUE(dialogs.AllMessages().empty()) << file << " seed " << seed;
       std::vector<std::string> answers;
       for (const std::string& line : store.OtherLines)
-        if (Prefix(line) == "A:") answers.push_back(line.substr(2));
+        if (HasPrefix(line, "A:")) answers.push_back(line.substr(2));
       ASSERT_FALSE(answers.empty()) << file;
       for (const std::string& line : store.OtherLines) {
-        if (UpperCaseText(line.substr(0, 3)) != "E1:") continue;
+        if (!HasPrefix(line, "E1:")) continue;
         const std::string wrong = UpperCaseText(line.substr(3));
         for (const std::string& answer : answers)
           EXPECT_FALSE(AnswerMatches(answer, wrong, store.AnswerTolerance, store, random))
@@ -74,9 +73,9 @@ TEST(Samples, TogetherUseEveryKindOfLine) {
     ASSERT_TRUE(LoadQuestion(store, variables, log, dialogs, random));
     int answers = 0;
     for (const std::string& line : store.OtherLines) {
-      kinds.insert(Prefix(line));
-      if (Prefix(line) == "P:") precisions.insert(line.substr(0, 3));
-      if (Prefix(line) == "A:") ++answers;
+      kinds.insert(UpperCaseText(line.substr(0, 2)));
+      if (HasPrefix(line, "P:")) precisions.insert(line.substr(0, 3));
+      if (HasPrefix(line, "A:")) ++answers;
     }
     twoAnswers = twoAnswers || answers >= 2;
     bool wide = false;
