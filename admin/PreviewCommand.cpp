@@ -1,7 +1,6 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,13 +30,12 @@ class StandardOutputLog final : public LogSink {
   }
 };
 
+// from_chars refuses an empty text, a sign and a number past 32 bits.
 std::optional<std::uint32_t> ParseSeed(const std::string& text) {
-  std::uint64_t seed = 0;
+  std::uint32_t seed = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
-      seed > std::numeric_limits<std::uint32_t>::max())
-    return std::nullopt;
-  return static_cast<std::uint32_t>(seed);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return seed;
 }
 
 }  // namespace

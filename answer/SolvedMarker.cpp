@@ -7,9 +7,13 @@
 #include <cerrno>
 #include <filesystem>
 
-std::string SolvedMarkerName(const std::string& questionFilePath) {
-  return std::filesystem::path(questionFilePath).stem().string() + ".DON";
+namespace {
+
+std::string SolvedMarkerName(const std::string& questionFileName) {
+  return std::filesystem::path(questionFileName).stem().string() + ".DON";
 }
+
+}  // namespace
 
 bool RenameToSolvedMarker(const std::string& questionFileName) {
   const std::string marker = SolvedMarkerName(questionFileName);

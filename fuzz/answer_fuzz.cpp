@@ -4,13 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <optional>
 #include <string_view>
-#include <vector>
 
 #include "answer/AnswerCheck.h"
-#include "questions/QuestionStore.h"
 #include "fuzz/SilentDialogs.h"
+#include "questions/QuestionStore.h"
 #include "textutil/Random.h"
 #include "textutil/Text.h"
 #include "textutil/TextHelpers.h"

@@ -1,19 +1,16 @@
 // LoadQuestion on any bytes as a question file: nothing is shown or logged,
 // and the store must stay within its limits.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "fuzz/SilentDialogs.h"
 #include "questions/QuestionStore.h"
 #include "questions/Variables.h"
-#include "fuzz/SilentDialogs.h"
 #include "shell/LogSink.h"
 #include "textutil/Random.h"
 #include "textutil/Text.h"

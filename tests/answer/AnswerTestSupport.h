@@ -46,11 +46,14 @@ class ExamFixture : public ::testing::Test {
 
   std::vector<std::string> AllLogTexts() const { return LogTexts(dir_.Read(kLogName)); }
 
-  // What the flow under test logged, without the question's own lines.
-  std::vector<std::string> NewLogTexts() const {
+  // The texts logged after the first `count`.
+  std::vector<std::string> LogTextsSince(std::size_t count) const {
     const std::vector<std::string> all = AllLogTexts();
-    return {all.begin() + static_cast<std::ptrdiff_t>(loggedBeforeTest_), all.end()};
+    return {all.begin() + static_cast<std::ptrdiff_t>(count), all.end()};
   }
+
+  // What the flow under test logged, without the question's own lines.
+  std::vector<std::string> NewLogTexts() const { return LogTextsSince(loggedBeforeTest_); }
 
   std::vector<std::vector<std::string>> MessageWindows() const {
     std::vector<std::vector<std::string>> windows;

@@ -97,13 +97,11 @@ TEST_F(HintTest, TheOfferIsDeclinedOnlyByAnUnchangedN) {
     EXPECT_EQ(box.label, "Do you want help? (Y)es or (N)o? ");
     EXPECT_EQ(box.text, "N");
     EXPECT_EQ(box.limit, 1);
-    const std::vector<std::string> logged = AllLogTexts();
     if (reply.accepts) {
-      EXPECT_EQ(std::vector<std::string>(logged.begin() + static_cast<std::ptrdiff_t>(loggedBefore), logged.end()),
-                std::vector<std::string>{kHelpRequested});
+      EXPECT_EQ(LogTextsSince(loggedBefore), std::vector<std::string>{kHelpRequested});
       EXPECT_EQ(MessageWindows(), (Windows{{"You divided instead of multiplying."}}));
     } else {
-      EXPECT_EQ(logged.size(), loggedBefore);
+      EXPECT_EQ(AllLogTexts().size(), loggedBefore);
       EXPECT_TRUE(MessageWindows().empty());
     }
   }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,13 @@ class LoaderTest : public ::testing::Test {
     return loaded;
   }
   std::vector<std::string> Errors() const { return dialogs.Messages(MessageKind::Error); }
+  // What a load that ran out of room leaves: the counts, the lines logged and its one box.
+  void ExpectCutShort(int questionLines, int otherLines, std::size_t logged) const {
+    EXPECT_EQ(store.QuestionLineCount(), questionLines);
+    EXPECT_EQ(store.OtherLineCount(), otherLines);
+    EXPECT_EQ(log.lines.size(), logged);
+    EXPECT_EQ(Errors(), std::vector<std::string>{kTooManyLines});
+  }
 
   TempDir dir;
   QuestionStore store;
@@ -155,10 +164,7 @@ TEST_F(LoaderTest, HundredOtherLinesFillTheStore) {
   hundred.insert(hundred.begin() + 1, "Q:second");  // 99 other lines so far
   hundred.push_back("H:the hundredth");
   ASSERT_TRUE(Load(Lines(hundred)));
-  EXPECT_EQ(store.OtherLineCount(), 100);
-  EXPECT_EQ(store.QuestionLineCount(), 2);
-  EXPECT_EQ(log.lines.size(), 102u);
-  EXPECT_EQ(Errors(), std::vector<std::string>{kTooManyLines});
+  ExpectCutShort(2, 100, 102);
 }
 
 TEST_F(LoaderTest, OneHundredFiftyOtherLinesKeepTheFirstHundred) {
@@ -167,22 +173,17 @@ TEST_F(LoaderTest, OneHundredFiftyOtherLinesKeepTheFirstHundred) {
   lines.insert(lines.begin() + 99, "Q:before the hundredth");
   lines.insert(lines.begin() + 101, "Q:after the hundredth");
   ASSERT_TRUE(Load(Lines(lines)));
-  EXPECT_EQ(store.OtherLineCount(), 100);
+  ExpectCutShort(1, 100, 101);
   EXPECT_EQ(store.OtherLines.back(), "H:100");
   EXPECT_EQ(store.QuestionLines, std::vector<std::string>{"Q:before the hundredth"});
-  EXPECT_EQ(log.lines.size(), 101u);
   EXPECT_EQ(log.lines.back(), "H:100");
-  EXPECT_EQ(Errors(), std::vector<std::string>{kTooManyLines});
 }
 
 TEST_F(LoaderTest, HundredAndFirstQuestionLineStopsReading) {
   std::vector<std::string> lines(101, "Q:text");
   lines.push_back("A:1");
   ASSERT_TRUE(Load(Lines(lines)));
-  EXPECT_EQ(store.QuestionLineCount(), 100);
-  EXPECT_EQ(store.OtherLineCount(), 0);
-  EXPECT_EQ(log.lines.size(), 100u);
-  EXPECT_EQ(Errors(), std::vector<std::string>{kTooManyLines});
+  ExpectCutShort(100, 0, 100);
 
   ASSERT_TRUE(Load(Lines(std::vector<std::string>(100, "Q:text"))));
   EXPECT_EQ(store.QuestionLineCount(), 100);
