@@ -30,9 +30,9 @@ std::optional<std::uint32_t> ParseSeed(const std::string& text) {
   return seed;
 }
 
+// The store carries the answer letter and the tolerance, as a loaded question would.
 struct MatchRequest {
   QuestionStore Store;
-  double Tolerance = kDefaultTolerance;
   std::uint32_t Seed = 0;
   std::string Expected;
   std::string Answer;
@@ -51,7 +51,7 @@ std::optional<MatchRequest> ReadRequest(const ParsedArgs& parsed) {
   if (auto tolerance = parsed.options.find("--tolerance"); tolerance != parsed.options.end()) {
     const RealParse parse = TextToReal(tolerance->second);
     if (!parse.Ok) return std::nullopt;
-    request.Tolerance = parse.Value;
+    request.Store.AnswerTolerance = parse.Value;
   }
   if (auto seed = parsed.options.find("--seed"); seed != parsed.options.end()) {
     const std::optional<std::uint32_t> parse = ParseSeed(seed->second);
@@ -69,12 +69,13 @@ int RunMatch(const std::vector<std::string>& args) {
   const std::optional<ParsedArgs> parsed = ParseArgs(args, {"--letter", "--tolerance", "--seed"});
   if (!parsed) return UsageError(kMatchUsage);
   if (parsed->help) return PrintHelp(kMatchUsage);
-  std::optional<MatchRequest> request = ReadRequest(*parsed);
+  const std::optional<MatchRequest> request = ReadRequest(*parsed);
   if (!request) return UsageError(kMatchUsage);
   ConsoleDialogs dialogs;
   if (!AnswerPreCheck(request->Answer, request->Store, dialogs)) return kPreCheckFailedExit;
   Random random(request->Seed);
-  const bool matches = AnswerMatches(request->Expected, request->Answer, request->Tolerance, request->Store, random);
+  const QuestionStore& store = request->Store;
+  const bool matches = AnswerMatches(request->Expected, request->Answer, store.AnswerTolerance, store, random);
   std::puts(matches ? "match" : "no match");
   return matches ? 0 : kNoMatchExit;
 }
