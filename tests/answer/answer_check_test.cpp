@@ -122,7 +122,7 @@ struct MatchCase {
 };
 
 // Each case under many seeds: a letter's value must not decide the verdict.
-void ExpectMatches(const std::vector<MatchCase>& cases, const QuestionStore& store) {
+void ExpectMatches(const std::vector<MatchCase>& cases, const QuestionStore& store = QuestionStore()) {
   for (const MatchCase& c : cases) {
     SCOPED_TRACE(c.expected + " / " + c.answer);
     for (std::uint32_t seed = 1; seed <= 50; ++seed) {
@@ -149,43 +149,37 @@ TEST(AnswerMatches, ComparesByValueAtRandomLetterValues) {
 }
 
 TEST(AnswerMatches, ToleranceIsAnAbsoluteDifference) {
-  ExpectMatches(
-      {
-          {"10", "10.0005", 0.001, true},
-          {"10", "10.002", 0.001, false},
-          {"10000", "10000.002", 0.001, false},
-          {"10", "10", 0, true},
-          {"log(100)", "2", 0.001, true},
-          {"log(100)", "2.001", 0.001, false},
-          {"sin(0.5)", "0.4794", 0.001, true},
-          {"47.4*5", "237", 0.05, true},
-      },
-      QuestionStore());
+  ExpectMatches({
+      {"10", "10.0005", 0.001, true},
+      {"10", "10.002", 0.001, false},
+      {"10000", "10000.002", 0.001, false},
+      {"10", "10", 0, true},
+      {"log(100)", "2", 0.001, true},
+      {"log(100)", "2.001", 0.001, false},
+      {"sin(0.5)", "0.4794", 0.001, true},
+      {"47.4*5", "237", 0.05, true},
+  });
 }
 
 TEST(AnswerMatches, AnExpectedTextThatDoesNotEvaluateMatchesNothing) {
-  ExpectMatches(
-      {
-          {"2+", "2", 1e30, false},
-          {"2)", "2", 1e30, false},
-          {"5()", "5", 1e30, false},
-          {"", "0", 1e30, false},
-      },
-      QuestionStore());
+  ExpectMatches({
+      {"2+", "2", 1e30, false},
+      {"2)", "2", 1e30, false},
+      {"5()", "5", 1e30, false},
+      {"", "0", 1e30, false},
+  });
 }
 
 TEST(AnswerMatches, AnswersMeetingArithmeticFaultsNeverMatch) {
-  ExpectMatches(
-      {
-          {"1", "1/0", 1e300, false},
-          {"0", "1/0", 1e300, false},
-          {"1", "(0-1)^2", 1e300, false},
-          {"0", "0^2", 1e300, false},
-          {"1", "0^2", 1e300, false},
-          {"1", "(1-1)^(0-1)", 1e300, false},
-          {"1", "1" + std::string(200, '0') + "*1" + std::string(200, '0'), 1e300, false},
-      },
-      QuestionStore());
+  ExpectMatches({
+      {"1", "1/0", 1e300, false},
+      {"0", "1/0", 1e300, false},
+      {"1", "(0-1)^2", 1e300, false},
+      {"0", "0^2", 1e300, false},
+      {"1", "0^2", 1e300, false},
+      {"1", "(1-1)^(0-1)", 1e300, false},
+      {"1", "1" + std::string(200, '0') + "*1" + std::string(200, '0'), 1e300, false},
+  });
 }
 
 TEST(AnswerMatches, TwentySixAnswerLettersAreCutAndDoNotEvaluate) {
