@@ -94,7 +94,7 @@ char32_t cp437ToUnicode(std::uint8_t ch) {
 }
 
 std::optional<std::uint8_t> unicodeToCp437(char32_t u) {
-  if (u > 0 && u < 127 && u >= 32) return static_cast<std::uint8_t>(u);
+  if (u >= 32 && u < 127) return static_cast<std::uint8_t>(u);
   const auto& table = reverseTable();
   const auto found = table.find(u);
   if (found == table.end()) return std::nullopt;

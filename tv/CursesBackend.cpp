@@ -11,7 +11,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 #include <unordered_map>
-#include <vector>
 
 #include "tv/Cp437.h"
 #include "tv/FrameWriter.h"
@@ -24,7 +23,6 @@ constexpr int kEscDelayMs = 25;
 constexpr auto kDoubleClickTime = std::chrono::milliseconds(400);
 constexpr char kDragReportingOn[] = "\033[?1002h";
 constexpr char kDragReportingOff[] = "\033[?1002l";
-
 
 class CursesBackend : public TerminalBackend {
  public:
@@ -188,7 +186,7 @@ void CursesBackend::setUpKeys() {
 
 void CursesBackend::writeRaw(const char* text) const {
   std::fflush(out_);
-  [[maybe_unused]] const ssize_t n = write(fileno(out_), text, std::strlen(text));
+  writeAll(text);
 }
 
 void CursesBackend::updateSize() {
@@ -264,7 +262,8 @@ CursesBackend::Read CursesBackend::readOne(InputResult& result) {
     if (ch == KEY_MOUSE) return readMouse(result);
     const auto found = keyMap_.find(static_cast<int>(ch));
     if (found == keyMap_.end()) return Read::Ignored;
-    return keyEvent(result, found->second, found->second == kbEnter ? kbEnter : found->second == kbBack ? kbBack : 0, 0);
+    const std::uint16_t key = found->second;
+    return keyEvent(result, key, key < 0x100 ? static_cast<std::uint8_t>(key) : 0, 0);
   }
   if (ch == kbEsc) {
     wint_t next = 0;

@@ -1,5 +1,7 @@
 #include "tv/DrawBuffer.h"
 
+#include <algorithm>
+
 void TDrawBuffer::moveChar(int indent, std::uint8_t ch, TColorAttr attr, int count) {
   for (int i = std::max(indent, 0); i < indent + count && i < width(); ++i) {
     if (ch != 0) cells_[static_cast<std::size_t>(i)].ch = ch;
@@ -37,18 +39,6 @@ int TDrawBuffer::moveCStr(int indent, std::string_view text, std::uint16_t attrs
     ++written;
   }
   return written;
-}
-
-void TDrawBuffer::moveBuf(int indent, const TScreenCell* source, int count) {
-  for (int k = 0; k < count; ++k) {
-    const int i = indent + k;
-    if (i >= width()) break;
-    if (i >= 0) cells_[static_cast<std::size_t>(i)] = source[k];
-  }
-}
-
-void TDrawBuffer::putAttribute(int indent, TColorAttr attr) {
-  if (indent >= 0 && indent < width()) cells_[static_cast<std::size_t>(indent)].attr = attr;
 }
 
 void TDrawBuffer::putChar(int indent, std::uint8_t ch) {

@@ -29,8 +29,6 @@ class TDrawBuffer {
   int moveStr(int indent, std::string_view text, TColorAttr attr);
   // Text whose ~marked~ parts take the high byte of `attrs`, the rest the low byte.
   int moveCStr(int indent, std::string_view text, std::uint16_t attrs);
-  void moveBuf(int indent, const TScreenCell* source, int count);
-  void putAttribute(int indent, TColorAttr attr);
   void putChar(int indent, std::uint8_t ch);
 
  private:

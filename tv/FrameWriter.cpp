@@ -74,6 +74,12 @@ chtype lineChar(LineGlyph line) {
   return ' ';
 }
 
+// 0 hidden, 1 normal, 2 block, as FrameWriter::cursorState_ counts.
+int cursorStateOf(const TFrameBuffer& frame) {
+  if (!frame.cursorVisible) return 0;
+  return frame.cursorBlock ? 2 : 1;
+}
+
 }  // namespace
 
 void FrameWriter::load(Colors colors, bool unicode) {
@@ -136,7 +142,7 @@ void FrameWriter::appendGlyph(std::string& out, std::uint8_t ch) const {
 }
 
 void FrameWriter::appendCursor(std::string& out, const TFrameBuffer& frame) {
-  const int state = frame.cursorVisible ? (frame.cursorBlock ? 2 : 1) : 0;
+  const int state = cursorStateOf(frame);
   if (frame.cursorVisible) appendMove(out, cup_, frame.cursor.x, frame.cursor.y);
   if (state != cursorState_) {
     out += state == 0 ? civis_ : state == 2 ? cvvis_ : cnorm_;
@@ -177,7 +183,7 @@ std::string FrameWriter::update(const TFrameBuffer& frame) {
       at = {x + 1, y};
     }
   }
-  if (wrote || frame.cursor != cursorAt_ || cursorState_ != (frame.cursorVisible ? (frame.cursorBlock ? 2 : 1) : 0)) {
+  if (wrote || frame.cursor != cursorAt_ || cursorState_ != cursorStateOf(frame)) {
     appendCursor(out, frame);
     cursorAt_ = frame.cursor;
   }

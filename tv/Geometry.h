@@ -35,10 +35,5 @@ struct TRect {
     b = {std::min(b.x, r.b.x), std::min(b.y, r.b.y)};
     return *this;
   }
-  TRect& unite(const TRect& r) {
-    a = {std::min(a.x, r.a.x), std::min(a.y, r.a.y)};
-    b = {std::max(b.x, r.b.x), std::max(b.y, r.b.y)};
-    return *this;
-  }
   friend bool operator==(const TRect&, const TRect&) = default;
 };

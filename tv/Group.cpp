@@ -48,18 +48,13 @@ TView* TGroup::insertBefore(std::unique_ptr<TView> view, TView* target) {
 std::unique_ptr<TView> TGroup::remove(TView* view) {
   auto at = std::find_if(subviews_.begin(), subviews_.end(), [view](const auto& p) { return p.get() == view; });
   if (at == subviews_.end()) return nullptr;
-  if (current == view) {
-    setCurrent(nullptr);
-    std::unique_ptr<TView> removed = std::move(*at);
-    subviews_.erase(at);
-    if (TView* next = firstSelectable()) next->select();
-    removed->owner = nullptr;
-    drawView();
-    return removed;
-  }
+  const bool wasCurrent = current == view;
+  if (wasCurrent) setCurrent(nullptr);
   std::unique_ptr<TView> removed = std::move(*at);
   subviews_.erase(at);
   removed->owner = nullptr;
+  if (wasCurrent)
+    if (TView* next = firstSelectable()) next->select();
   drawView();
   return removed;
 }
@@ -86,14 +81,6 @@ void TGroup::reorder(TView* view, TView* target, bool toTop) {
       subviews_.insert(t + 1, std::move(moving));
   }
   drawView();
-}
-
-TView* TGroup::neighbour(const TView* view, int step) const {
-  auto at = std::find_if(subviews_.begin(), subviews_.end(), [view](const auto& p) { return p.get() == view; });
-  if (at == subviews_.end()) return nullptr;
-  const auto index = static_cast<long>(at - subviews_.begin()) + step;
-  if (index < 0 || index >= static_cast<long>(subviews_.size())) return nullptr;
-  return subviews_[static_cast<std::size_t>(index)].get();
 }
 
 void TGroup::visibilityChanged(TView* view) {

@@ -25,8 +25,6 @@ class TGroup : public TView {
 
   // Moves `view` to the top (toTop), or just above `target` (null: to the bottom).
   void reorder(TView* view, TView* target, bool toTop);
-  // The subview `step` places above (+1) or below (-1) `view` in the z-order, or null.
-  TView* neighbour(const TView* view, int step) const;
   // A subview was shown or hidden: the selection follows.
   void visibilityChanged(TView* view);
 

@@ -40,10 +40,7 @@ TProgram::~TProgram() {
 void TProgram::initialise() {
   const TRect r = getExtent();
   if (auto d = initDesktop(TRect(0, 1, r.b.x, r.b.y - 1))) desktop = insertView(std::move(d));
-  if (auto s = initStatusLine(TRect(0, r.b.y - 1, r.b.x, r.b.y))) {
-    statusLine = insertView(std::move(s));
-    statusLineView_ = statusLine;
-  }
+  if (auto s = initStatusLine(TRect(0, r.b.y - 1, r.b.x, r.b.y))) statusLine = insertView(std::move(s));
   if (auto m = initMenuBar(TRect(0, 0, r.b.x, 1))) menuBar = insertView(std::move(m));
   if (desktop != nullptr) desktop->select();
 }
@@ -55,13 +52,15 @@ std::unique_ptr<TMenuBar> TProgram::initMenuBar(const TRect&) { return nullptr; 
 std::unique_ptr<TDesktop> TProgram::initDesktop(const TRect& bounds) { return std::make_unique<TDesktop>(bounds); }
 
 void TProgram::run() {
-  endState = 0;
   do {
-    retired_.clear();
-    TEvent event;
-    getEvent(event);
-    handleEvent(event);
-  } while (endState == 0 || !valid(endState));
+    endState = 0;
+    do {
+      retired_.clear();
+      TEvent event;
+      getEvent(event);
+      handleEvent(event);
+    } while (endState == 0);
+  } while (!valid(endState));
   retired_.clear();
 }
 
@@ -97,10 +96,10 @@ void TProgram::getEvent(TEvent& event) {
 }
 
 void TProgram::offerToStatusLine(TEvent& event) {
-  if (statusLineView_ == nullptr || !statusLineView_->getState(sfVisible)) return;
+  if (statusLine == nullptr || !statusLine->getState(sfVisible)) return;
   const bool key = event.what == evKeyDown;
-  const bool click = event.what == evMouseDown && statusLineView_->containsMouse(event);
-  if (key || click) statusLineView_->handleEvent(event);
+  const bool click = event.what == evMouseDown && statusLine->containsMouse(event);
+  if (key || click) statusLine->handleEvent(event);
 }
 
 void TProgram::putEvent(const TEvent& event) {
@@ -157,7 +156,6 @@ void TProgram::redraw() {
 }
 
 void TProgram::paint() {
-  needsRepaint_ = false;
   if (frame_.size != size) frame_.resize(size);
   std::fill(frame_.cells.begin(), frame_.cells.end(), TScreenCell{});
   painting_ = true;
@@ -224,7 +222,6 @@ void TProgram::shutDown() {
   desktop = nullptr;
   menuBar = nullptr;
   statusLine = nullptr;
-  statusLineView_ = nullptr;
   retired_.clear();
   backend_->close();
 }

@@ -95,7 +95,6 @@ class TProgram : public TGroup {
   TCommandSet commands_;
   TFrameBuffer frame_;
   std::vector<std::unique_ptr<TView>> retired_;
-  TView* statusLineView_ = nullptr;
   bool needsRepaint_ = true;
   bool painting_ = false;
   bool commandSetChanged_ = false;

@@ -2,12 +2,11 @@
 
 #include <cerrno>
 #include <csignal>
-#include <initializer_list>
 #include <cstdlib>
 #include <fcntl.h>
+#include <initializer_list>
 #include <termios.h>
 #include <unistd.h>
-
 
 namespace {
 

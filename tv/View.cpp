@@ -212,10 +212,6 @@ void TView::putInFrontOf(TView* target) {
   if (owner != nullptr && target != this) owner->reorder(this, target, false);
 }
 
-TView* TView::nextView() const { return owner != nullptr ? owner->neighbour(this, -1) : nullptr; }
-
-TView* TView::prevView() const { return owner != nullptr ? owner->neighbour(this, +1) : nullptr; }
-
 void TView::setCursor(int x, int y) {
   cursor = {x, y};
   drawView();
@@ -348,13 +344,6 @@ void TView::putEvent(const TEvent& event) {
   if (owner != nullptr) owner->putEvent(event);
 }
 
-bool TView::eventAvail() {
-  TEvent event;
-  getEvent(event);
-  if (event.what != evNothing) putEvent(event);
-  return event.what != evNothing;
-}
-
 bool TView::commandEnabled(Command command) const {
   const TProgram* p = programOrRunning(this);
   return p == nullptr || p->commands().has(command);
@@ -384,12 +373,6 @@ bool TView::valid(Command) { return true; }
 std::uint16_t TView::getHelpCtx() const {
   if (getState(sfDragging)) return hcNoContext;
   return helpCtx;
-}
-
-TGroup* TView::topOwner() const {
-  TGroup* top = owner;
-  while (top != nullptr && top->owner != nullptr) top = top->owner;
-  return top;
 }
 
 TProgram* TView::program() const {

@@ -104,8 +104,6 @@ class TView {
   void select();
   void makeFirst();
   void putInFrontOf(TView* target);
-  TView* nextView() const;  // next in the owner's z-order (towards the back), or null
-  TView* prevView() const;
 
   // Cursor.
   void setCursor(int x, int y);
@@ -132,7 +130,6 @@ class TView {
   void clearEvent(TEvent& event);
   virtual void getEvent(TEvent& event);
   virtual void putEvent(const TEvent& event);
-  bool eventAvail();
 
   // Commands, kept by the program.
   bool commandEnabled(Command command) const;
@@ -147,7 +144,6 @@ class TView {
 
   // The owner chain.
   TGroup* owner = nullptr;
-  TGroup* topOwner() const;
   TProgram* program() const;  // the root, or null when not inserted
 
   // Public data, in the framework's manner.

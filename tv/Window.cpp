@@ -113,6 +113,11 @@ void TFrame::handleEvent(TEvent& event) {
     const TPoint r = makeLocal(released);
     return r.y == 0 && r.x >= x && r.x < x + kIconWidth;
   };
+  const auto drag = [&](std::uint8_t mode) {
+    TPoint min, max;
+    window->sizeLimits(min, max);
+    window->dragView(event, window->dragMode | mode, window->owner->getExtent(), min, max);
+  };
   const int zoomX = size.x - 2 - kIconWidth;
   if (at.y == 0) {
     if ((flags & wfClose) != 0 && at.x >= kCloseIconX && at.x < kCloseIconX + kIconWidth) {
@@ -120,19 +125,13 @@ void TFrame::handleEvent(TEvent& event) {
     } else if ((flags & wfZoom) != 0 && (event.mouse.doubleClick || (at.x >= zoomX && at.x < zoomX + kIconWidth))) {
       if (event.mouse.doubleClick || clickedIcon(zoomX)) issue(cmZoom);
     } else if ((flags & wfMove) != 0) {
-      TPoint min, max;
-      window->sizeLimits(min, max);
-      window->dragView(event, window->dragMode | dmDragMove, window->owner->getExtent(), min, max);
+      drag(dmDragMove);
     }
   } else if ((flags & wfGrow) != 0 && at.y == size.y - 1 && at.x >= size.x - 2) {
-    TPoint min, max;
-    window->sizeLimits(min, max);
-    window->dragView(event, window->dragMode | dmDragGrow, window->owner->getExtent(), min, max);
+    drag(dmDragGrow);
   }
   clearEvent(event);
 }
-
-void TFrame::setState(std::uint16_t mask, bool enable) { TView::setState(mask, enable); }
 
 const TPalette& TFrame::getPalette() const {
   static const TPalette palette{window_color::kFramePassive, window_color::kFrameActive, window_color::kFrameIcon};
@@ -154,7 +153,8 @@ void TWindow::insertFrame() {
   frame = nullptr;
   auto made = initFrame(getExtent());
   if (!made) return;
-  TView* bottom = subviewsTopDown().empty() ? nullptr : subviewsTopDown().back();
+  const std::vector<TView*>& topDown = subviewsTopDown();
+  TView* bottom = topDown.empty() ? nullptr : topDown.back();
   frame = static_cast<TFrame*>(insertBefore(std::move(made), bottom));
 }
 

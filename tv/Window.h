@@ -26,7 +26,6 @@ class TFrame : public TView {
   explicit TFrame(const TRect& bounds);
   void draw() override;
   void handleEvent(TEvent& event) override;
-  void setState(std::uint16_t mask, bool enable) override;
   const TPalette& getPalette() const override;
 };
 

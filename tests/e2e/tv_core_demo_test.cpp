@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <csignal>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "tests/support/TempDir.h"
@@ -17,13 +15,6 @@ using namespace std::chrono_literals;
 std::string demoPath() {
   const char* build = std::getenv("EXAM_BUILD_DIR");
   return build != nullptr ? std::string(build) + "/tests/e2e/tv_demo" : std::string("tests/e2e/tv_demo");
-}
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // The screen column of the first `text` in a row of UTF-8, or -1.
@@ -156,12 +147,12 @@ TEST_P(TvDemoWayOut, GivesTheTerminalBack) {
   if (way.signal == 0) {
     session.SendKeys({"M-x"});
   } else {
-    const int pid = std::stoi(readFile(dir.Path() / "pid"));
+    const int pid = std::stoi(dir.Read("pid"));
     ASSERT_EQ(kill(pid, way.signal), 0);
   }
   ASSERT_TRUE(session.WaitForText("after-mark"));
-  EXPECT_EQ(std::stoi(readFile(dir.Path() / "status")), way.exitCode);
-  EXPECT_EQ(readFile(dir.Path() / "before"), readFile(dir.Path() / "after"));
+  EXPECT_EQ(std::stoi(dir.Read("status")), way.exitCode);
+  EXPECT_EQ(dir.Read("before"), dir.Read("after"));
   EXPECT_TRUE(session.ScreenContains("shell-screen-mark"));
   EXPECT_FALSE(session.ScreenContains("Demo Window"));
 }

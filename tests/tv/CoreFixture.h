@@ -11,6 +11,14 @@
 #include "tv/VirtualBackend.h"
 #include "tv/Window.h"
 
+// A command event, as the menus and buttons issue it.
+inline TEvent command(Command c) {
+  TEvent e;
+  e.what = evCommand;
+  e.message.command = c;
+  return e;
+}
+
 // An application on the virtual screen for the core's tests.
 class TestApp : public TApplication {
  public:

@@ -8,13 +8,6 @@
 
 namespace {
 
-TEvent command(Command c) {
-  TEvent e;
-  e.what = evCommand;
-  e.message.command = c;
-  return e;
-}
-
 class TStatusApp : public TestApp {
  public:
   explicit TStatusApp(std::unique_ptr<VirtualBackend> backend) : TestApp(std::move(backend)) {
@@ -111,6 +104,26 @@ TEST(CoreApplication, QuitCommandEndsTheRunAndTheActiveWindowGetsWindowCommands)
   });
   f.app->run();
   EXPECT_EQ(f.app->endState, cmQuit);
+}
+
+TEST(CoreApplication, RefusedQuitKeepsRunningUntilTheNextQuit) {
+  CoreFixture f;
+  class TRefusesOnce : public TWindow {
+   public:
+    using TWindow::TWindow;
+    bool valid(Command c) override { return c != cmQuit || ++asked > 1; }
+    int asked = 0;
+  };
+  auto* w = static_cast<TRefusesOnce*>(f.app->validView(std::make_unique<TRefusesOnce>(TRect(0, 0, 20, 8), "R", 0)));
+  f.screen->action([&] { f.app->putEvent(command(cmQuit)); });
+  f.screen->tick().tick();
+  f.screen->action([&] {
+    EXPECT_EQ(w->asked, 1);  // asked once, not again on every event after
+    f.app->putEvent(command(cmQuit));
+  });
+  f.app->run();
+  EXPECT_EQ(w->asked, 2);
+  EXPECT_TRUE(f.screen->scriptDone());
 }
 
 TEST(CoreApplication, StatusLineKeysWorkWhileADialogIsModal) {

@@ -6,13 +6,6 @@
 
 namespace {
 
-TEvent command(Command c) {
-  TEvent e;
-  e.what = evCommand;
-  e.message.command = c;
-  return e;
-}
-
 // The desktop starts on screen row 1, so a window at desktop (x, y) has its
 // top-left corner at screen (x, y + 1).
 TEST(CoreWindow, KeyboardResizeMovesWithArrowsAndGrowsWithShiftArrows) {
