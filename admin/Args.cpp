@@ -37,3 +37,11 @@ int PrintHelp(const std::string& usage) {
   std::printf("usage: %s\n", usage.c_str());
   return 0;
 }
+
+OperandCall ParseOperands(const std::vector<std::string>& args, std::size_t count, const std::string& usage) {
+  const std::optional<ParsedArgs> parsed = ParseArgs(args, {});
+  if (!parsed) return {{}, UsageError(usage)};
+  if (parsed->help) return {{}, PrintHelp(usage)};
+  if (parsed->operands.size() != count) return {{}, UsageError(usage)};
+  return {parsed->operands, std::nullopt};
+}

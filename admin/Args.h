@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <set>
@@ -24,3 +25,12 @@ std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args, const 
 int UsageError(const std::string& usage);
 // Prints the usage on standard output and returns 0.
 int PrintHelp(const std::string& usage);
+
+// A command without options: its operands when there are exactly `count`.
+// Otherwise the help or the usage has been printed and `exitCode` is what
+// the command returns.
+struct OperandCall {
+  std::vector<std::string> operands;
+  std::optional<int> exitCode;
+};
+OperandCall ParseOperands(const std::vector<std::string>& args, std::size_t count, const std::string& usage);

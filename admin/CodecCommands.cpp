@@ -16,19 +16,15 @@ int ExitCode(bool completed) { return completed ? 0 : 1; }
 }  // namespace
 
 int RunEncode(const std::vector<std::string>& args) {
-  const std::optional<ParsedArgs> parsed = ParseArgs(args, {});
-  if (!parsed) return UsageError(kEncodeUsage);
-  if (parsed->help) return PrintHelp(kEncodeUsage);
-  if (parsed->operands.size() != 2) return UsageError(kEncodeUsage);
+  const OperandCall call = ParseOperands(args, 2, kEncodeUsage);
+  if (call.exitCode) return *call.exitCode;
   ConsoleDialogs dialogs;
-  return ExitCode(EncodeFile(parsed->operands[0], parsed->operands[1], dialogs));
+  return ExitCode(EncodeFile(call.operands[0], call.operands[1], dialogs));
 }
 
 int RunDecode(const std::vector<std::string>& args) {
-  const std::optional<ParsedArgs> parsed = ParseArgs(args, {});
-  if (!parsed) return UsageError(kDecodeUsage);
-  if (parsed->help) return PrintHelp(kDecodeUsage);
-  if (parsed->operands.size() != 1) return UsageError(kDecodeUsage);
+  const OperandCall call = ParseOperands(args, 1, kDecodeUsage);
+  if (call.exitCode) return *call.exitCode;
   ConsoleDialogs dialogs;
-  return ExitCode(DecodeFile(parsed->operands[0], dialogs));
+  return ExitCode(DecodeFile(call.operands[0], dialogs));
 }
