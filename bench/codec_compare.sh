@@ -11,8 +11,6 @@ cd "$work"
 head -c $((16 << 20)) /dev/urandom > DATA.BIN
 chmod 644 DATA.BIN
 cp DATA.BIN ORIGINAL.BIN
-"$admin" encode DATA.BIN .ENC
-uuencode DATA.BIN DATA.BIN > theirs.uue
 
 # Median wall time of $runs runs of a command, in seconds (bash's own timer:
 # no extra process inside the measurement).
@@ -31,11 +29,15 @@ encode_theirs() { uuencode DATA.BIN DATA.BIN > theirs.uue; }
 decode_ours() { "$admin" decode DATA.ENC; }
 decode_theirs() { uudecode -o DATA.BIN theirs.uue; }
 
+# Both decoders write DATA.BIN: each one's result is checked before the other runs.
+restored() { cmp -s DATA.BIN ORIGINAL.BIN || { echo "$1: decoded bytes differ" >&2; exit 1; }; }
+
 ours_enc=$(median encode_ours)
 theirs_enc=$(median encode_theirs)
 ours_dec=$(median decode_ours)
+restored exam-admin
 theirs_dec=$(median decode_theirs)
-cmp -s DATA.BIN ORIGINAL.BIN || { echo "decoded bytes differ" >&2; exit 1; }
+restored uudecode
 
 mib() { echo "scale=1; 16 / $1" | bc; }
 printf '%-8s %14s %14s %8s\n' "" "exam-admin" "uuencode" "ratio"

@@ -22,7 +22,6 @@
 namespace {
 
 constexpr std::size_t kMessageLimit = 80;
-constexpr std::size_t kBytesPerLine = 45;
 constexpr char kLineEnd[] = "\r\n";
 
 constexpr char kIncompleteHeader[] = "Incomplete header";
@@ -104,15 +103,16 @@ ssize_t ReadFully(int fd, unsigned char* buffer, std::size_t size) {
 // Writes the data lines and the empty data line; false on a read error.
 bool EncodeData(int plainFd, ReplacementFile& out) {
   constexpr std::size_t kLinesPerChunk = 1456;
-  std::vector<unsigned char> plain(kBytesPerLine * kLinesPerChunk);
-  std::vector<char> text((kBytesPerLine / 3 * 4 + 3) * kLinesPerChunk);
+  std::vector<unsigned char> plain(kFullLineBytes * kLinesPerChunk);
+  // A full line is its length character, its groups and CR LF.
+  std::vector<char> text((1 + kFullLineChars + 2) * kLinesPerChunk);
   for (;;) {
     const ssize_t got = ReadFully(plainFd, plain.data(), plain.size());
     if (got < 0) return false;
     const auto count = static_cast<std::size_t>(got);
     std::size_t length = 0;
-    for (std::size_t at = 0; at < count; at += kBytesPerLine)
-      length += EncodeLine(plain.data() + at, std::min(kBytesPerLine, count - at), text.data() + length);
+    for (std::size_t at = 0; at < count; at += kFullLineBytes)
+      length += EncodeLine(plain.data() + at, std::min(kFullLineBytes, count - at), text.data() + length);
     out.Write(text.data(), length);
     if (count < plain.size()) break;
   }

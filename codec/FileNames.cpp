@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fnmatch.h>
 
-
 namespace {
 // "begin 644 " takes 10 of the 80 characters that a header line keeps.
 constexpr std::size_t kMaxHeaderName = 70;

@@ -229,9 +229,7 @@ std::string PictureFormat(std::string_view picture, double value) {
   }
   if (!std::isfinite(magnitude)) return OverflowText(picture, field, negative);
   std::string rendering = FixedText(magnitude, width, field.DecimalPlaces);
-  const std::size_t leadingBlanks = rendering.find_first_not_of(' ') == std::string::npos
-                                        ? rendering.size()
-                                        : rendering.find_first_not_of(' ');
+  const std::size_t leadingBlanks = std::min(rendering.find_first_not_of(' '), rendering.size());
   if (rendering.size() > static_cast<std::size_t>(width) || leadingBlanks < extraPlaces)
     return OverflowText(picture, field, negative);
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -27,6 +30,12 @@ inline std::string AwkwardBytes(std::size_t size, unsigned seed) {
   return bytes;
 }
 
+inline std::string Repeated(const std::string& text, std::size_t times) {
+  std::string result;
+  while (times-- > 0) result += text;
+  return result;
+}
+
 inline std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -41,6 +50,15 @@ inline std::set<std::string> Entries(const std::filesystem::path& dir) {
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename().string());
   return names;
+}
+
+// An encoded file as an earlier run's exit left it, in the current
+// directory: the encoding of `content`, its plain file gone.
+inline void PutEncoded(const std::string& plain, const std::string& extension, const std::string& content) {
+  std::ofstream(plain, std::ios::binary | std::ios::trunc) << content;
+  ScriptedDialogs dialogs;
+  ASSERT_TRUE(EncodeFile(plain, extension, dialogs));
+  ASSERT_EQ(unlink(plain.c_str()), 0);
 }
 
 // What an encoded file decodes to with our own decoder, in a scratch

@@ -30,21 +30,14 @@ class CrashSafetyTest : public ::testing::Test {
   // The directory as a run leaves it before its exit conversion.
   void MakeRunDirectory() {
     for (const std::string& name : Entries(dir.Path())) std::filesystem::remove_all(dir.Path() / name);
-    WriteEncoded("A.QSN", ".QSX", items["A"].content);
+    PutEncoded("A.QSN", ".QSX", items["A"].content);
     dir.Write("A.QSN", items["A"].content);
-    WriteEncoded("B.QSN", ".QSX", items["B"].content);
+    PutEncoded("B.QSN", ".QSX", items["B"].content);
     dir.Write("B.DON", items["B"].content);  // solved during the run
     dir.Write("C.QSN", items["C"].content);  // put in by the proctor
-    WriteEncoded("SMITH.GD$", ".GDX", "older log\r\n");
+    PutEncoded("SMITH.GD$", ".GDX", "older log\r\n");
     dir.Write("SMITH.GD$", items["SMITH"].content);
     dir.Write("JONES.GD$", items["JONES"].content);
-  }
-
-  void WriteEncoded(const std::string& plain, const std::string& extension, const std::string& content) {
-    dir.Write(plain, content);
-    ScriptedDialogs dialogs;
-    ASSERT_TRUE(EncodeFile(plain, extension, dialogs));
-    std::filesystem::remove(dir.Path() / plain);
   }
 
   // Runs the driver, under strace killing it at the `when`-th call of

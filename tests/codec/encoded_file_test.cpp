@@ -16,12 +16,6 @@ std::string Lines(std::initializer_list<std::string> lines) {
   return text;
 }
 
-std::string Repeated(const std::string& text, int times) {
-  std::string result;
-  while (times-- > 0) result += text;
-  return result;
-}
-
 std::vector<std::string> SplitCrLf(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include <cstdio>
 
 #include "codec/EncodedFile.h"
 #include "codec/FileSetConversion.h"
@@ -10,13 +10,6 @@ namespace {
 
 class FileSetConversionTest : public ::testing::Test {
  protected:
-  // An encoded file as the exit of an earlier run left it.
-  void PutEncoded(const std::string& plain, const std::string& extension, const std::string& content) {
-    dir.Write(plain, content);
-    ASSERT_TRUE(EncodeFile(plain, extension, dialogs));
-    ASSERT_EQ(unlink(plain.c_str()), 0);
-  }
-
   std::string Decoded(const std::string& encoded) { return DecodedContent(dir.Path() / encoded); }
 
   TempDir dir;

@@ -13,12 +13,6 @@ namespace {
 
 #if defined(__x86_64__)
 
-std::string Repeated(const std::string& text, std::size_t times) {
-  std::string result;
-  while (times-- > 0) result += text;
-  return result;
-}
-
 class SimdGroupsTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -88,20 +88,26 @@ TEST(RealToFixedTextTest, KeepsAtMost255Characters) {
   EXPECT_EQ(RealToFixedText(1, 255, 0).size(), 255u);
 }
 
-struct IntegerCase {
+template <typename Number>
+struct ParseCase {
   const char* text;
   bool ok;
-  int value;  // the number, or the failing position
+  Number value;  // the number, or the failing position
 };
-void PrintTo(const IntegerCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
+template <typename Number>
+void PrintTo(const ParseCase<Number>& c, std::ostream* out) {
+  *out << '"' << c.text << '"';
+}
+using IntegerCase = ParseCase<int>;
+using RealCase = ParseCase<double>;
 
 class TextToIntegerTest : public ::testing::TestWithParam<IntegerCase> {};
 
 TEST_P(TextToIntegerTest, Parses) {
   const IntegerCase& c = GetParam();
   const IntegerParse parsed = TextToInteger(c.text);
-  EXPECT_EQ(parsed.Ok, c.ok) << '"' << c.text << '"';
-  EXPECT_EQ(parsed.Value, c.value) << '"' << c.text << '"';
+  EXPECT_EQ(parsed.Ok, c.ok);
+  EXPECT_EQ(parsed.Value, c.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, TextToIntegerTest,
@@ -118,20 +124,13 @@ INSTANTIATE_TEST_SUITE_P(Texts, TextToIntegerTest,
                                            IntegerCase{"$", false, 2}, IntegerCase{"$G", false, 2},
                                            IntegerCase{"1.5", false, 2}, IntegerCase{"--1", false, 2}));
 
-struct RealCase {
-  const char* text;
-  bool ok;
-  double value;  // the number, or the failing position
-};
-void PrintTo(const RealCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
-
 class TextToRealTest : public ::testing::TestWithParam<RealCase> {};
 
 TEST_P(TextToRealTest, Parses) {
   const RealCase& c = GetParam();
   const RealParse parsed = TextToReal(c.text);
-  EXPECT_EQ(parsed.Ok, c.ok) << '"' << c.text << '"';
-  EXPECT_DOUBLE_EQ(parsed.Value, c.value) << '"' << c.text << '"';
+  EXPECT_EQ(parsed.Ok, c.ok);
+  EXPECT_DOUBLE_EQ(parsed.Value, c.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
