@@ -1,5 +1,6 @@
 #include "admin/Args.h"
 
+#include <charconv>
 #include <cstdio>
 
 std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args, const std::set<std::string>& valued,
@@ -26,6 +27,14 @@ std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args, const 
   }
   for (; i < args.size(); ++i) parsed.operands.push_back(args[i]);
   return parsed;
+}
+
+// from_chars refuses an empty text, a sign and a number past 32 bits.
+std::optional<std::uint32_t> ParseSeed(const std::string& text) {
+  std::uint32_t seed = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return seed;
 }
 
 int UsageError(const std::string& usage) {

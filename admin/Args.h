@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -20,6 +21,9 @@ struct ParsedArgs {
 // don't. Nothing on a wrong call (unknown option, missing value).
 std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args, const std::set<std::string>& valued,
                                     const std::set<std::string>& flags = {});
+
+// The value of --seed: a decimal 32-bit unsigned number, nothing else.
+std::optional<std::uint32_t> ParseSeed(const std::string& text);
 
 // Prints the usage on standard error and returns kUsageExit.
 int UsageError(const std::string& usage);

@@ -1,4 +1,3 @@
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -22,13 +21,6 @@ constexpr char kMatchUsage[] =
     "(exit 0 match, 1 no match, 2 pre-check failed)";
 constexpr int kNoMatchExit = 1;
 constexpr int kPreCheckFailedExit = 2;
-
-std::optional<std::uint32_t> ParseSeed(const std::string& text) {
-  std::uint32_t seed = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return seed;
-}
 
 // The store carries the answer letter and the tolerance, as a loaded question would.
 struct MatchRequest {

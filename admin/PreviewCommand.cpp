@@ -1,4 +1,3 @@
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -29,14 +28,6 @@ class StandardOutputLog final : public LogSink {
     std::fflush(stdout);  // keeps the lines in order with the messages on standard error
   }
 };
-
-// from_chars refuses an empty text, a sign and a number past 32 bits.
-std::optional<std::uint32_t> ParseSeed(const std::string& text) {
-  std::uint32_t seed = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return seed;
-}
 
 }  // namespace
 

@@ -111,11 +111,9 @@ int Unable() {
 }  // namespace
 
 int RunSetPassword(const std::vector<std::string>& args) {
-  const std::optional<ParsedArgs> parsed = ParseArgs(args, {});
-  if (!parsed) return UsageError(kSetPasswordUsage);
-  if (parsed->help) return PrintHelp(kSetPasswordUsage);
-  if (parsed->operands.size() != 1) return UsageError(kSetPasswordUsage);
-  const std::string& executable = parsed->operands.front();
+  const OperandCall call = ParseOperands(args, 1, kSetPasswordUsage);
+  if (call.exitCode) return *call.exitCode;
+  const std::string& executable = call.operands.front();
 
   std::optional<SettingsRecord> record = ReadSettingsRecordFile(executable);
   if (!record) return Unable();

@@ -8,12 +8,12 @@
 
 #include "expr/Functions.h"
 #include "textutil/Text.h"
+#include "textutil/TextHelpers.h"
 
 namespace {
 
 constexpr std::string_view kBadParse = "BAD PARSE,->";
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Powers of ten that a double holds exactly.
 constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,

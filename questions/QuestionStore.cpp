@@ -25,7 +25,6 @@ std::string FullPath(const std::string& name) {
   return LimitText(absolute.lexically_normal().string(), kMaxPathText);
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Nine places before the point; the third character gives the decimals.
 std::string PictureOfLine(const std::string& line) {

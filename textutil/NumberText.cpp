@@ -6,12 +6,12 @@
 #include <cstdio>
 
 #include "textutil/Text.h"
+#include "textutil/TextHelpers.h"
 
 namespace {
 
 constexpr std::string_view kPictureChars = "#@*$-+,.";
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 int HexDigitValue(char c) {
   if (IsDigit(c)) return c - '0';

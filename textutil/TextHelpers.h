@@ -10,6 +10,7 @@ struct WrappedLine {
 };
 
 WrappedLine WrapToMargin(std::string_view text, int margin, bool fill);
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 unsigned char UpperCaseChar(unsigned char c);
 std::string UpperCaseText(std::string_view text);
 std::string RemoveBlanks(std::string_view text);

@@ -16,7 +16,6 @@ constexpr std::uint8_t kControls = 2;
 constexpr std::uint8_t kUpArrow = 30, kDownArrow = 31, kLeftArrow = 17, kRightArrow = 16;
 constexpr std::uint8_t kPageArea = 177;
 constexpr std::uint8_t kThumb = 254;
-constexpr int kWheelLines = 3;
 
 }  // namespace
 
@@ -102,7 +101,7 @@ void TScrollBar::handleEvent(TEvent& event) {
   TView::handleEvent(event);
   if (event.what == evMouseWheel) {
     if (vertical()) {
-      setValue(value + event.mouse.wheel * kWheelLines * arrowStep);
+      setValue(value + wheelLines(event) * arrowStep);
       clearEvent(event);
     }
     return;
