@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "shell/Dialogs.h"
+#include "shell/DirectorySync.h"
 #include "shell/FatalStop.h"
 #include "shell/TimeTexts.h"
 #include "textutil/Clock.h"
@@ -20,16 +21,6 @@ int RetryOnInterrupt(int (*call)(int), int fd) {
   do result = call(fd);
   while (result < 0 && errno == EINTR);
   return result;
-}
-
-bool SyncDirectoryOf(const std::string& fileName) {
-  const std::size_t slash = fileName.rfind('/');
-  const std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : fileName.substr(0, slash);
-  const int dir = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return false;
-  const bool synced = RetryOnInterrupt(fsync, dir) == 0;
-  close(dir);
-  return synced;
 }
 
 // The whole line in one write, so that it can never be split or mixed with another.

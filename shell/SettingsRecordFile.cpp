@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "shell/DirectorySync.h"
 #include "shell/ElfSection.h"
 
 namespace {
@@ -54,23 +55,9 @@ std::optional<ExecutableImage> ReadImage(const std::string& path) {
   return image;
 }
 
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string BaseNameOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool SyncDirectory(const std::string& directory) {
-  const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = fsync(fd) == 0;
-  close(fd);
-  return synced;
 }
 
 RecordWriteOutcome FailedWith(int error) { return {Result::Failed, error != 0 ? error : EIO}; }
@@ -92,7 +79,7 @@ RecordWriteOutcome ReplaceWith(const ExecutableImage& image, int temporary, cons
     unlink(temporaryName.c_str());
     return FailedWith(error);
   }
-  if (!SyncDirectory(DirectoryOf(path))) return FailedWith(errno);
+  if (!SyncDirectoryOf(path)) return FailedWith(errno);
   return {Result::Written, 0};
 }
 
