@@ -1,10 +1,10 @@
 #include <memory>
 
-#include "shell/FatalStop.h"
+#include "exam/FatalStop.h"
 #include "shell/ui/ExamApp.h"
 #include "textutil/Clock.h"
-#include "tv/CursesBackend.h"
-#include "tv/TerminalGuard.h"
+#include "tv/terminal/CursesBackend.h"
+#include "tv/terminal/TerminalGuard.h"
 
 int main() {
   // The built-in upper-casing table needs no preparing; Ctrl-C and Ctrl-Break

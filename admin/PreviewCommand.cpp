@@ -9,7 +9,7 @@
 #include "questions/QuestionStore.h"
 #include "questions/Variables.h"
 #include "shell/ConsoleDialogs.h"
-#include "shell/LogSink.h"
+#include "exam/LogSink.h"
 #include "textutil/Clock.h"
 #include "textutil/Random.h"
 

@@ -2,7 +2,7 @@
 
 #include "answer/AnswerCheck.h"
 #include "questions/QuestionStore.h"
-#include "shell/Dialogs.h"
+#include "exam/Dialogs.h"
 
 namespace {
 

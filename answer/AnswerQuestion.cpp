@@ -5,9 +5,9 @@
 #include "answer/SolvedMarker.h"
 #include "questions/ExamState.h"
 #include "questions/LinePrefix.h"
-#include "shell/Dialogs.h"
-#include "shell/FatalStop.h"
-#include "shell/LogSink.h"
+#include "exam/Dialogs.h"
+#include "exam/FatalStop.h"
+#include "exam/LogSink.h"
 #include "textutil/Text.h"
 #include "textutil/TextHelpers.h"
 

@@ -6,8 +6,8 @@
 #include "answer/AnswerFlow.h"
 #include "questions/ExamState.h"
 #include "questions/LinePrefix.h"
-#include "shell/Dialogs.h"
-#include "shell/LogSink.h"
+#include "exam/Dialogs.h"
+#include "exam/LogSink.h"
 #include "textutil/TextHelpers.h"
 
 namespace {

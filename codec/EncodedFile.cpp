@@ -13,10 +13,10 @@
 
 #include "codec/DataGroups.h"
 #include "codec/FileNames.h"
-#include "codec/ReplacementFile.h"
+#include "fileio/ReplacementFile.h"
 #include "codec/SimdGroups.h"
-#include "codec/TextLineReader.h"
-#include "shell/Dialogs.h"
+#include "fileio/TextLineReader.h"
+#include "exam/Dialogs.h"
 #include "textutil/Text.h"
 
 namespace {

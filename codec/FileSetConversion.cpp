@@ -11,8 +11,8 @@
 
 #include "codec/EncodedFile.h"
 #include "codec/FileNames.h"
-#include "codec/ReplacementFile.h"
-#include "shell/Dialogs.h"
+#include "fileio/ReplacementFile.h"
+#include "exam/Dialogs.h"
 #include "textutil/Text.h"
 
 namespace {

@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "shell/Dialogs.h"
+#include "exam/Dialogs.h"
 
 // Nothing is shown; the fuzz targets only count the messages and note the
 // longest, and nothing can be typed.
 class SilentDialogs final : public Dialogs {
  public:
-  Command MessageBox(MessageKind, const std::string& text) override {
+  Reply MessageBox(MessageKind, const std::string& text) override {
     ++messages;
     longestMessage = std::max(longestMessage, text.size());
-    return cmOK;
+    return Reply::OK;
   }
-  Command InputBox(const std::string&, const std::string&, std::string&, int, bool) override { return cmCancel; }
-  Command ShowMessageLines(const std::vector<std::string>&) override { return cmCancel; }
+  Reply InputBox(const std::string&, const std::string&, std::string&, int, bool) override { return Reply::Cancel; }
+  Reply ShowMessageLines(const std::vector<std::string>&) override { return Reply::Cancel; }
   std::string EditComment() override { return {}; }
   std::optional<std::string> ChooseFile(const std::string&, const std::string&, const std::string&, int) override {
     return std::nullopt;

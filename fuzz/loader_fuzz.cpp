@@ -11,7 +11,7 @@
 #include "fuzz/SilentDialogs.h"
 #include "questions/QuestionStore.h"
 #include "questions/Variables.h"
-#include "shell/LogSink.h"
+#include "exam/LogSink.h"
 #include "textutil/Random.h"
 #include "textutil/Text.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "questions/ExamState.h"
-#include "shell/Dialogs.h"
-#include "shell/ExamCommands.h"
+#include "exam/Dialogs.h"
+#include "exam/ExamCommands.h"
 
 void ChooseQuestion(ExamState& state, LogSink& log, Dialogs& dialogs, RandomSource& random) {
   const std::optional<std::string> chosen =

@@ -2,7 +2,7 @@
 
 #include "questions/QuestionStore.h"
 #include "questions/Variables.h"
-#include "shell/BuildConfig.h"
+#include "exam/BuildConfig.h"
 
 // The program-wide state of the exam; the grade log and the generator live
 // beside it in the application object (shell/ui/ExamApp.h).

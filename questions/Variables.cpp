@@ -6,7 +6,7 @@
 
 #include "expr/Evaluator.h"
 #include "questions/LinePrefix.h"
-#include "shell/Dialogs.h"
+#include "exam/Dialogs.h"
 #include "textutil/NumberText.h"
 #include "textutil/Random.h"
 #include "textutil/Text.h"

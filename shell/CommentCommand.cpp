@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "shell/Dialogs.h"
-#include "shell/LogSink.h"
+#include "exam/Dialogs.h"
+#include "exam/LogSink.h"
 #include "textutil/Text.h"
 #include "textutil/TextHelpers.h"
 

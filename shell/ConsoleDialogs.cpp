@@ -2,22 +2,22 @@
 
 #include <cstdio>
 
-Command ConsoleDialogs::MessageBox(MessageKind kind, const std::string& text) {
+Reply ConsoleDialogs::MessageBox(MessageKind kind, const std::string& text) {
   const char* tag = kind == MessageKind::Error ? "error" : kind == MessageKind::Warning ? "warning" : "info";
   std::fprintf(stderr, "%s: ", tag);
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fputc('\n', stderr);
   std::fflush(stderr);
-  return kind == MessageKind::Warning ? cmYes : cmOK;
+  return kind == MessageKind::Warning ? Reply::Yes : Reply::OK;
 }
 
-Command ConsoleDialogs::InputBox(const std::string&, const std::string&, std::string&, int, bool) {
-  return cmCancel;
+Reply ConsoleDialogs::InputBox(const std::string&, const std::string&, std::string&, int, bool) {
+  return Reply::Cancel;
 }
 
-Command ConsoleDialogs::ShowMessageLines(const std::vector<std::string>& lines) {
+Reply ConsoleDialogs::ShowMessageLines(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) MessageBox(MessageKind::Information, line);
-  return cmCancel;
+  return Reply::Cancel;
 }
 
 std::string ConsoleDialogs::EditComment() { return {}; }

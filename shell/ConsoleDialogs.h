@@ -1,16 +1,16 @@
 #pragma once
 
-#include "shell/Dialogs.h"
+#include "exam/Dialogs.h"
 
 // For when there is no screen (exam-admin, the exit conversion after the
 // screen is released): boxes become "error: TEXT" / "info: TEXT" lines on
-// standard error; nothing can be typed, so input boxes end with cmCancel.
+// standard error; nothing can be typed, so input boxes end with Reply::Cancel.
 class ConsoleDialogs final : public Dialogs {
  public:
-  Command MessageBox(MessageKind kind, const std::string& text) override;
-  Command InputBox(const std::string& title, const std::string& label, std::string& text, int limit,
+  Reply MessageBox(MessageKind kind, const std::string& text) override;
+  Reply InputBox(const std::string& title, const std::string& label, std::string& text, int limit,
                    bool masked) override;
-  Command ShowMessageLines(const std::vector<std::string>& lines) override;
+  Reply ShowMessageLines(const std::vector<std::string>& lines) override;
   std::string EditComment() override;
   std::optional<std::string> ChooseFile(const std::string& wildcard, const std::string& title,
                                         const std::string& label, int historyId) override;

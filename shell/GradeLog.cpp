@@ -5,9 +5,9 @@
 
 #include <cerrno>
 
-#include "shell/Dialogs.h"
-#include "shell/DirectorySync.h"
-#include "shell/FatalStop.h"
+#include "exam/Dialogs.h"
+#include "fileio/DirectorySync.h"
+#include "exam/FatalStop.h"
 #include "shell/TimeTexts.h"
 #include "textutil/Clock.h"
 #include "textutil/Text.h"

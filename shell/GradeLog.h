@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/LogSink.h"
+#include "exam/LogSink.h"
 
 class Clock;
 class Dialogs;

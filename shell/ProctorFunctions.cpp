@@ -1,8 +1,7 @@
 #include "shell/ProctorFunctions.h"
 
-#include "questions/QuestionStore.h"
-#include "shell/Dialogs.h"
-#include "shell/FatalStop.h"
+#include "exam/Dialogs.h"
+#include "exam/FatalStop.h"
 #include "shell/PasswordDigest.h"
 #include "shell/SecretText.h"
 #include "shell/SettingsRecord.h"
@@ -19,7 +18,7 @@ constexpr std::size_t kNewPasswordTaken = 16;
 // Asks for a password; false when the box was cancelled. The text comes back upper-cased.
 bool AskPassword(Dialogs& dialogs, const char* title, int limit, SecretText& typed) {
   typed.Text() = kPromptStart;
-  if (dialogs.InputBox(title, "?", typed.Text(), limit, true) == cmCancel) return false;
+  if (dialogs.InputBox(title, "?", typed.Text(), limit, true) == Reply::Cancel) return false;
   typed.UpperCase();
   return true;
 }
@@ -35,7 +34,7 @@ void ChangePassword(Dialogs& dialogs, SettingsRecord& record, const SecretText& 
   SecretText verification;
   const bool verified =
       dialogs.InputBox("Verify new password [8 char max].", "?", verification.Text(), kNewPasswordLimit, true) !=
-      cmCancel;
+      Reply::Cancel;
   verification.UpperCase();
   if (!verified || verification.Text() != newPassword.Text()) {
     dialogs.MessageBox(MessageKind::Information, "Password unchanged.");
@@ -60,14 +59,14 @@ void DosShellCommand(Dialogs& dialogs, SettingsRecord& record, const std::functi
     runShell();
 }
 
-void DebugCommand(Dialogs& dialogs, const SettingsRecord& record, const QuestionStore& store) {
+void DebugCommand(Dialogs& dialogs, const SettingsRecord& record, const std::string& answerLine) {
   SecretText typed;
   if (AskPassword(dialogs, "Password.", kDebugLimit, typed) && MatchesProctorPassword(record, typed.Text()))
-    ShowAnswer(dialogs, store);
+    ShowAnswer(dialogs, answerLine);
 }
 
-void ShowAnswer(Dialogs& dialogs, const QuestionStore& store) {
-  dialogs.MessageBox(MessageKind::Information, store.AnswerLine);
+void ShowAnswer(Dialogs& dialogs, const std::string& answerLine) {
+  dialogs.MessageBox(MessageKind::Information, answerLine);
 }
 
 void WriteSettingsRecord(Dialogs& dialogs, const SettingsRecord& record) {

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "shell/DirectorySync.h"
+#include "fileio/DirectorySync.h"
 #include "shell/ElfSection.h"
 
 namespace {

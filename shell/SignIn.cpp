@@ -1,7 +1,7 @@
 #include "shell/SignIn.h"
 
-#include "shell/Dialogs.h"
-#include "shell/ExamCommands.h"
+#include "exam/Dialogs.h"
+#include "exam/ExamCommands.h"
 #include "shell/GradeLog.h"
 #include "shell/TimeTexts.h"
 #include "textutil/Clock.h"

@@ -23,13 +23,3 @@ class SystemClock final : public Clock {
  public:
   ClockReading Now() const override;
 };
-
-class FixedClock final : public Clock {
- public:
-  explicit FixedClock(ClockReading reading = {}) : reading_(reading) {}
-  void Set(const ClockReading& reading) { reading_ = reading; }
-  ClockReading Now() const override { return reading_; }
-
- private:
-  ClockReading reading_;
-};

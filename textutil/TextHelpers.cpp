@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 namespace {
 
@@ -58,9 +57,4 @@ std::string RemoveBlanks(std::string_view text) {
   std::string result(text);
   result.erase(std::remove(result.begin(), result.end(), ' '), result.end());
   return result;
-}
-
-void CopyBytes(const void* src, void* dst, std::size_t count) {
-  if (count == 0) return;
-  std::memmove(dst, src, count);
 }

@@ -14,5 +14,3 @@ inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 unsigned char UpperCaseChar(unsigned char c);
 std::string UpperCaseText(std::string_view text);
 std::string RemoveBlanks(std::string_view text);
-// Correct for overlapping areas (copies from the top down when dst lies above src).
-void CopyBytes(const void* src, void* dst, std::size_t count);

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "questions/QuestionStore.h"
-#include "tv/ScrollBar.h"
+#include "tv/controls/ScrollBar.h"
 
 namespace {
 constexpr int kViewerColumns = 255;

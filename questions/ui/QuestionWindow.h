@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "tv/Scroller.h"
-#include "tv/Window.h"
+#include "tv/controls/Scroller.h"
+#include "tv/controls/Window.h"
 
 struct QuestionStore;
 

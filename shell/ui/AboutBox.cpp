@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "tv/Button.h"
-#include "tv/Dialog.h"
-#include "tv/Program.h"
-#include "tv/StaticText.h"
+#include "tv/controls/Button.h"
+#include "tv/controls/Dialog.h"
+#include "tv/core/Program.h"
+#include "tv/controls/StaticText.h"
 
 void AboutBox() {
   auto dialog = std::make_unique<TDialog>(centredOnDesktop(40, 11), "About");

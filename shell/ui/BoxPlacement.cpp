@@ -1,7 +1,7 @@
 #include "shell/ui/BoxPlacement.h"
 
-#include "tv/Desktop.h"
-#include "tv/Program.h"
+#include "tv/core/Desktop.h"
+#include "tv/core/Program.h"
 
 TRect BottomCentredOnDesktop(int width, int height) {
   const TPoint desk = TProgram::application->desktop->size;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tv/Geometry.h"
+#include "tv/core/Geometry.h"
 
 // The exam's boxes stand centred across the desktop with their bottom edge on
 // the desktop's bottom edge; in desktop coordinates.

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "tv/Button.h"
-#include "tv/Label.h"
-#include "tv/Memo.h"
-#include "tv/ScrollBar.h"
+#include "tv/controls/Button.h"
+#include "tv/controls/Label.h"
+#include "tv/controls/Memo.h"
+#include "tv/controls/ScrollBar.h"
 
 namespace {
 constexpr int kCommentLimit = 255;

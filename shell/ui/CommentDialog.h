@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tv/Dialog.h"
+#include "tv/controls/Dialog.h"
 
 class TMemo;
 

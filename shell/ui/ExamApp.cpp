@@ -11,7 +11,7 @@
 #include "shell/CommandInterpreter.h"
 #include "shell/CommentCommand.h"
 #include "shell/ConsoleDialogs.h"
-#include "shell/ExamCommands.h"
+#include "exam/ExamCommands.h"
 #include "shell/ProctorFunctions.h"
 #include "shell/SettingsRecord.h"
 #include "shell/SignIn.h"
@@ -19,10 +19,10 @@
 #include "textutil/Clock.h"
 #include "tools/ui/CalculatorDialog.h"
 #include "tools/ui/Gadgets.h"
-#include "tv/Desktop.h"
-#include "tv/Keys.h"
-#include "tv/Menu.h"
-#include "tv/StatusLine.h"
+#include "tv/core/Desktop.h"
+#include "tv/core/Keys.h"
+#include "tv/controls/Menu.h"
+#include "tv/controls/StatusLine.h"
 
 TExamApp::TExamApp(std::unique_ptr<TerminalBackend> backend, const Clock& clock)
     : TApplication(std::move(backend)), clock_(clock), dialogs_(*this), log_(dialogs_, clock) {
@@ -63,7 +63,7 @@ void TExamApp::terminate() {
   std::_Exit(0);
 }
 
-std::unique_ptr<TMenuBar> TExamApp::initMenuBar(const TRect& bounds) {
+std::unique_ptr<TView> TExamApp::initMenuBar(const TRect& bounds) {
   TRect r = bounds;
   r.b.y = r.a.y + 1;
   return std::make_unique<TMenuBar>(
@@ -77,7 +77,7 @@ std::unique_ptr<TMenuBar> TExamApp::initMenuBar(const TRect& bounds) {
              TMenuItem("~C~lose", cmClose, kbAltF3, hcNoContext, "Alt-F3"));
 }
 
-std::unique_ptr<TStatusLine> TExamApp::initStatusLine(const TRect& bounds) {
+std::unique_ptr<TView> TExamApp::initStatusLine(const TRect& bounds) {
   TRect r = bounds;
   r.a.y = r.b.y - 1;
   std::vector<TStatusDef> defs;
@@ -99,7 +99,7 @@ void TExamApp::idle() {
 
 void TExamApp::handleEvent(TEvent& event) {
   if (event.what == evCommand && event.message.command == cmQuit &&
-      dialogs_.MessageBox(MessageKind::Warning, "Are you sure you want to quit?") == cmNo)
+      dialogs_.MessageBox(MessageKind::Warning, "Are you sure you want to quit?") == Reply::No)
     clearEvent(event);
   TApplication::handleEvent(event);
   if (event.what == evCommand && dispatch(event.message.command)) clearEvent(event);
@@ -117,7 +117,7 @@ bool TExamApp::dispatch(Command command) {
       DosShellCommand(dialogs_, ProgramSettingsRecord, [this] { dosShell(); });
       return true;
     case cmDebug:
-      DebugCommand(dialogs_, ProgramSettingsRecord, state_.Store);
+      DebugCommand(dialogs_, ProgramSettingsRecord, state_.Store.AnswerLine);
       return true;
     case cmNewQuestion:
       newQuestion();

@@ -6,7 +6,7 @@
 #include "shell/GradeLog.h"
 #include "shell/ui/TvDialogs.h"
 #include "textutil/Random.h"
-#include "tv/Program.h"
+#include "tv/core/Program.h"
 
 class Clock;
 class TClockGadget;
@@ -23,8 +23,8 @@ class TExamApp : public TApplication {
   void done();
   void handleEvent(TEvent& event) override;
   void idle() override;
-  std::unique_ptr<TMenuBar> initMenuBar(const TRect& bounds) override;
-  std::unique_ptr<TStatusLine> initStatusLine(const TRect& bounds) override;
+  std::unique_ptr<TView> initMenuBar(const TRect& bounds) override;
+  std::unique_ptr<TView> initStatusLine(const TRect& bounds) override;
   void outOfMemory() override;
   void terminate() override;
 

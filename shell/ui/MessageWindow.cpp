@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "shell/ui/BoxPlacement.h"
-#include "tv/StaticText.h"
+#include "tv/controls/StaticText.h"
 
 namespace {
 constexpr int kWidth = 75;

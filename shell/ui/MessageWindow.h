@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tv/Dialog.h"
+#include "tv/controls/Dialog.h"
 
 inline constexpr int kMaxMessageLines = 10;
 

@@ -3,9 +3,9 @@
 #include "shell/ui/BoxPlacement.h"
 #include "shell/ui/CommentDialog.h"
 #include "shell/ui/MessageWindow.h"
-#include "tv/FileDialog.h"
-#include "tv/MsgBox.h"
-#include "tv/Program.h"
+#include "tv/controls/FileDialog.h"
+#include "tv/controls/MsgBox.h"
+#include "tv/core/Program.h"
 
 namespace {
 std::uint16_t boxOptions(MessageKind kind) {
@@ -19,18 +19,33 @@ std::uint16_t boxOptions(MessageKind kind) {
   }
   return mfWarning | mfYesNoCancel;
 }
+
+Reply replyTo(Command ended) {
+  switch (ended) {
+    case cmOK:
+      return Reply::OK;
+    case cmYes:
+      return Reply::Yes;
+    case cmNo:
+      return Reply::No;
+    default:
+      return Reply::Cancel;
+  }
+}
 }  // namespace
 
-Command TvDialogs::MessageBox(MessageKind kind, const std::string& text) {
-  return messageBoxRect(BottomCentredOnDesktop(kMessageBoxWidth, kMessageBoxHeight), text, boxOptions(kind));
+Reply TvDialogs::MessageBox(MessageKind kind, const std::string& text) {
+  return replyTo(messageBoxRect(BottomCentredOnDesktop(kMessageBoxWidth, kMessageBoxHeight), text, boxOptions(kind)));
 }
 
-Command TvDialogs::InputBox(const std::string& title, const std::string& label, std::string& text, int limit,
+Reply TvDialogs::InputBox(const std::string& title, const std::string& label, std::string& text, int limit,
                             bool masked) {
-  return inputBoxRect(BottomCentredOnDesktop(kInputBoxWidth, kInputBoxHeight), title, label, text, limit, masked);
+  return replyTo(inputBoxRect(BottomCentredOnDesktop(kInputBoxWidth, kInputBoxHeight), title, label, text, limit, masked));
 }
 
-Command TvDialogs::ShowMessageLines(const std::vector<std::string>& lines) { return ::ShowMessageLines(lines); }
+Reply TvDialogs::ShowMessageLines(const std::vector<std::string>& lines) {
+  return replyTo(::ShowMessageLines(lines));
+}
 
 std::string TvDialogs::EditComment() { return ::EditComment(); }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Dialogs.h"
+#include "exam/Dialogs.h"
 
 class TProgram;
 
@@ -9,10 +9,10 @@ class TvDialogs final : public Dialogs {
  public:
   explicit TvDialogs(TProgram& program) : program_(program) {}
 
-  Command MessageBox(MessageKind kind, const std::string& text) override;
-  Command InputBox(const std::string& title, const std::string& label, std::string& text, int limit,
+  Reply MessageBox(MessageKind kind, const std::string& text) override;
+  Reply InputBox(const std::string& title, const std::string& label, std::string& text, int limit,
                    bool masked) override;
-  Command ShowMessageLines(const std::vector<std::string>& lines) override;
+  Reply ShowMessageLines(const std::vector<std::string>& lines) override;
   std::string EditComment() override;
   std::optional<std::string> ChooseFile(const std::string& wildcard, const std::string& title,
                                         const std::string& label, int historyId) override;

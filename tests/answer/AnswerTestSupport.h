@@ -14,6 +14,7 @@
 #include "tests/support/TempDir.h"
 #include "textutil/Clock.h"
 #include "textutil/Random.h"
+#include "tests/support/FixedClock.h"
 
 // Draws the same value every time, so that a test knows every letter's value.
 class ConstantRandom final : public RandomSource {

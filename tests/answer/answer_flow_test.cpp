@@ -41,8 +41,8 @@ class AnswerQuestionTest : public ExamFixture {
 TEST_F(AnswerQuestionTest, NoAnswerLogsNothing) {
   LoadQuestionFile("PROB1.QSN", kNumericQuestion);
   dialogs_.QueueInputEscape();
-  dialogs_.QueueInput("", cmOK);
-  dialogs_.QueueInput("42.1233", cmCancel);
+  dialogs_.QueueInput("", Reply::OK);
+  dialogs_.QueueInput("42.1233", Reply::Cancel);
   for (int attempt = 0; attempt < 3; ++attempt) {
     state_.QuestionSolved = true;
     Answer();
@@ -62,7 +62,7 @@ TEST_F(AnswerQuestionTest, NoAnswerLogsNothing) {
 class LogWatchingDialogs final : public ScriptedDialogs {
  public:
   explicit LogWatchingDialogs(const TempDir& dir) : dir_(dir) {}
-  Command MessageBox(MessageKind kind, const std::string& text) override {
+  Reply MessageBox(MessageKind kind, const std::string& text) override {
     linesAtMessage.push_back(LogTexts(dir_.Read(kLogName)).size());
     return ScriptedDialogs::MessageBox(kind, text);
   }

@@ -70,14 +70,14 @@ constexpr char kTrainQuestion[] =
     "END OF QUESTION\r\n";
 
 TEST_F(HintTest, TheOfferIsDeclinedOnlyByAnUnchangedN) {
-  struct Reply {
+  struct TypedReply {
     const char* name;
     std::function<void(ScriptedDialogs&)> script;
     bool accepts;
   };
-  const std::vector<Reply> replies = {
+  const std::vector<TypedReply> replies = {
       {"Escape", [](ScriptedDialogs& d) { d.QueueInputEscape(); }, false},
-      {"Cancel after typing Y", [](ScriptedDialogs& d) { d.QueueInput("Y", cmCancel); }, false},
+      {"Cancel after typing Y", [](ScriptedDialogs& d) { d.QueueInput("Y", ::Reply::Cancel); }, false},
       {"N", [](ScriptedDialogs& d) { d.QueueInput("N"); }, false},
       {"n", [](ScriptedDialogs& d) { d.QueueInput("n"); }, true},
       {"Y", [](ScriptedDialogs& d) { d.QueueInput("Y"); }, true},
@@ -85,7 +85,7 @@ TEST_F(HintTest, TheOfferIsDeclinedOnlyByAnUnchangedN) {
       {"any other character", [](ScriptedDialogs& d) { d.QueueInput("?"); }, true},
   };
   LoadQuestionFile("TRAIN.QSN", kTrainQuestion);
-  for (const Reply& reply : replies) {
+  for (const TypedReply& reply : replies) {
     SCOPED_TRACE(reply.name);
     const std::size_t loggedBefore = AllLogTexts().size();
     dialogs_.ClearCalls();

@@ -8,15 +8,15 @@
 #include <fstream>
 #include <string>
 
-#include "tv/CursesBackend.h"
-#include "tv/Desktop.h"
-#include "tv/Keys.h"
-#include "tv/Menu.h"
-#include "tv/Program.h"
-#include "tv/ScrollBar.h"
-#include "tv/Scroller.h"
-#include "tv/StatusLine.h"
-#include "tv/Window.h"
+#include "tv/terminal/CursesBackend.h"
+#include "tv/core/Desktop.h"
+#include "tv/core/Keys.h"
+#include "tv/controls/Menu.h"
+#include "tv/core/Program.h"
+#include "tv/controls/ScrollBar.h"
+#include "tv/controls/Scroller.h"
+#include "tv/controls/StatusLine.h"
+#include "tv/controls/Window.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ class TDemo : public TApplication {
     validView(std::make_unique<TDemoWindow>(TRect(5, 2, 60, 16)));
   }
 
-  std::unique_ptr<TMenuBar> initMenuBar(const TRect& bounds) override {
+  std::unique_ptr<TView> initMenuBar(const TRect& bounds) override {
     return std::make_unique<TMenuBar>(bounds, TSubMenu("~F~ile", altCode('F')) +
                                                   TMenuItem("~S~hell", cmShell, kbNoKey) +
                                                   TMenuItem("E~x~it", cmQuit, kbAltX, hcNoContext, "Alt-X") +
@@ -70,7 +70,7 @@ class TDemo : public TApplication {
                                                   TMenuItem("~Z~oom", cmZoom, kbF5, hcNoContext, "F5"));
   }
 
-  std::unique_ptr<TStatusLine> initStatusLine(const TRect& bounds) override {
+  std::unique_ptr<TView> initStatusLine(const TRect& bounds) override {
     return std::make_unique<TStatusLine>(
         bounds, std::vector<TStatusDef>{TStatusDef(0, 0xFFFF) + TStatusItem("~Alt-X~ Exit", kbAltX, cmQuit) +
                                         TStatusItem("~Alt-S~ Shell", altCode('S'), cmShell) +

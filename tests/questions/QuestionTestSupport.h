@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/LogSink.h"
+#include "exam/LogSink.h"
 #include "textutil/Random.h"
 
 // Hands out the given draws in order; one draw too many fails the test.

@@ -5,7 +5,7 @@
 
 #include "questions/Chooser.h"
 #include "questions/ExamState.h"
-#include "shell/ExamCommands.h"
+#include "exam/ExamCommands.h"
 #include "tests/questions/QuestionTestSupport.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"

@@ -14,9 +14,10 @@
 #include "tests/support/LogTexts.h"
 #include "tests/support/TempDir.h"
 #include "textutil/Clock.h"
-#include "tv/Cp437.h"
-#include "tv/Keys.h"
-#include "tv/VirtualBackend.h"
+#include "textutil/Cp437.h"
+#include "tv/core/Keys.h"
+#include "tv/terminal/VirtualBackend.h"
+#include "tests/support/FixedClock.h"
 
 inline constexpr char kSixTimesSeven[] =
     "Q: What is 6 times 7?\r\n"

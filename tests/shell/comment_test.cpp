@@ -9,6 +9,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
 #include "textutil/Clock.h"
+#include "tests/support/FixedClock.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "tests/support/ClockReadings.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/FixedClock.h"
 
 namespace {
 

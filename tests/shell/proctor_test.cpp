@@ -298,7 +298,7 @@ TEST_F(ProctorTest, DebugShowsTheAnswerLineToTheProctorOnly) {
     store.AnswerLine = c.answerLine;
     dialogs_ = ScriptedDialogs();
     dialogs_.QueueInput(c.typed);
-    DebugCommand(dialogs_, record_, store);
+    DebugCommand(dialogs_, record_, store.AnswerLine);
     ASSERT_FALSE(dialogs_.Calls().empty());
     ExpectPasswordBox(dialogs_.Calls()[0], "Password.", 255);
     EXPECT_EQ(dialogs_.Messages(MessageKind::Information), c.shown) << c.typed;

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "shell/ExamCommands.h"
+#include "exam/ExamCommands.h"
 #include "shell/GradeLog.h"
 #include "shell/SignIn.h"
 #include "tests/support/ClockReadings.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/FixedClock.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "tests/support/ScriptedDialogs.h"
 
-#include "shell/ExamCommands.h"
+#include "exam/ExamCommands.h"
 
 void ScriptedDialogs::QueueTyped(const std::vector<std::string>& typed) {
   for (const std::string& t : typed) {
@@ -37,17 +37,17 @@ DialogCall& ScriptedDialogs::Record(DialogCall::Type type) {
   return call;
 }
 
-Command ScriptedDialogs::MessageBox(MessageKind kind, const std::string& text) {
+Reply ScriptedDialogs::MessageBox(MessageKind kind, const std::string& text) {
   DialogCall& call = Record(DialogCall::Type::Message);
   call.kind = kind;
   call.text = text;
-  if (messageReplies_.empty()) return kind == MessageKind::Warning ? cmYes : cmOK;
-  Command reply = messageReplies_.front();
+  if (messageReplies_.empty()) return kind == MessageKind::Warning ? Reply::Yes : Reply::OK;
+  Reply reply = messageReplies_.front();
   messageReplies_.pop_front();
   return reply;
 }
 
-Command ScriptedDialogs::InputBox(const std::string& title, const std::string& label, std::string& text,
+Reply ScriptedDialogs::InputBox(const std::string& title, const std::string& label, std::string& text,
                                   int limit, bool masked) {
   DialogCall& call = Record(DialogCall::Type::Input);
   call.title = title;
@@ -58,17 +58,17 @@ Command ScriptedDialogs::InputBox(const std::string& title, const std::string& l
   if (inputs_.empty()) throw ScriptExhausted("input box \"" + title + "\" with no scripted input");
   Input input = inputs_.front();
   inputs_.pop_front();
-  if (input.typed && input.reply != cmCancel) {
+  if (input.typed && input.reply != Reply::Cancel) {
     text = *input.typed;
     if (static_cast<int>(text.size()) > limit) text.resize(static_cast<std::size_t>(limit));
   }
   return input.reply;
 }
 
-Command ScriptedDialogs::ShowMessageLines(const std::vector<std::string>& lines) {
+Reply ScriptedDialogs::ShowMessageLines(const std::vector<std::string>& lines) {
   DialogCall& call = Record(DialogCall::Type::Lines);
   call.lines = lines;
-  return cmCancel;
+  return Reply::Cancel;
 }
 
 std::string ScriptedDialogs::EditComment() {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Dialogs.h"
+#include "exam/Dialogs.h"
 
 // The tests' stand-in for the screen: records every call in order and answers
 // from queued replies. A box that needs typed input and finds none queued
@@ -32,12 +32,12 @@ struct DialogCall {
 
 class ScriptedDialogs : public Dialogs {
  public:
-  void QueueMessageReply(Command reply) { messageReplies_.push_back(reply); }
+  void QueueMessageReply(Reply reply) { messageReplies_.push_back(reply); }
   // What the student types into the next input box (replacing its initial
-  // text), and the command that ends the box.
-  void QueueInput(std::string typed, Command reply = cmOK) { inputs_.push_back({std::move(typed), reply}); }
+  // text), and the button that ends the box.
+  void QueueInput(std::string typed, Reply reply = Reply::OK) { inputs_.push_back({std::move(typed), reply}); }
   // Ends the next input box with Escape, leaving its text unchanged.
-  void QueueInputEscape() { inputs_.push_back({std::nullopt, cmCancel}); }
+  void QueueInputEscape() { inputs_.push_back({std::nullopt, Reply::Cancel}); }
   // One input box each, in order; kTypedEscape stands for Escape.
   static constexpr char kTypedEscape[] = "<esc>";
   void QueueTyped(const std::vector<std::string>& typed);
@@ -51,10 +51,10 @@ class ScriptedDialogs : public Dialogs {
   bool IsEnabled(Command command) const;
   void ClearCalls() { calls_.clear(); }
 
-  Command MessageBox(MessageKind kind, const std::string& text) override;
-  Command InputBox(const std::string& title, const std::string& label, std::string& text, int limit,
+  Reply MessageBox(MessageKind kind, const std::string& text) override;
+  Reply InputBox(const std::string& title, const std::string& label, std::string& text, int limit,
                    bool masked) override;
-  Command ShowMessageLines(const std::vector<std::string>& lines) override;
+  Reply ShowMessageLines(const std::vector<std::string>& lines) override;
   std::string EditComment() override;
   std::optional<std::string> ChooseFile(const std::string& wildcard, const std::string& title,
                                         const std::string& label, int historyId) override;
@@ -65,10 +65,10 @@ class ScriptedDialogs : public Dialogs {
 
   struct Input {
     std::optional<std::string> typed;
-    Command reply;
+    Reply reply;
   };
   std::vector<DialogCall> calls_;
-  std::deque<Command> messageReplies_;
+  std::deque<Reply> messageReplies_;
   std::deque<Input> inputs_;
   std::deque<std::string> comments_;
   std::deque<std::optional<std::string>> choices_;

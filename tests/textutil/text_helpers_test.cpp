@@ -75,16 +75,6 @@ TEST(RemoveBlanksTest, RemovesOnlyBlanks) {
   EXPECT_EQ(RemoveBlanks("a\tb c"), "a\tbc");
 }
 
-TEST(CopyBytesTest, HandlesOverlapInBothDirections) {
-  std::string up = "abcdef";
-  CopyBytes(up.data(), up.data() + 2, 4);
-  EXPECT_EQ(up, "ababcd");
-  std::string down = "abcdef";
-  CopyBytes(down.data() + 2, down.data(), 4);
-  EXPECT_EQ(down, "cdefef");
-  CopyBytes(nullptr, nullptr, 0);
-}
-
 TEST(RandomTest, FollowsTheLinearCongruence) {
   Random random(1);
   const double r = random.RandomReal();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "textutil/Clock.h"
+#include "tests/support/FixedClock.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "tv/Cp437.h"
-#include "tv/Desktop.h"
-#include "tv/Program.h"
-#include "tv/VirtualBackend.h"
-#include "tv/Window.h"
+#include "textutil/Cp437.h"
+#include "tv/core/Desktop.h"
+#include "tv/core/Program.h"
+#include "tv/terminal/VirtualBackend.h"
+#include "tv/controls/Window.h"
 
 // A command event, as the menus and buttons issue it.
 inline TEvent command(Command c) {

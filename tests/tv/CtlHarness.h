@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "tv/Desktop.h"
-#include "tv/Keys.h"
-#include "tv/Menu.h"
-#include "tv/Program.h"
-#include "tv/StatusLine.h"
-#include "tv/VirtualBackend.h"
+#include "tv/core/Desktop.h"
+#include "tv/core/Keys.h"
+#include "tv/controls/Menu.h"
+#include "tv/core/Program.h"
+#include "tv/controls/StatusLine.h"
+#include "tv/terminal/VirtualBackend.h"
 
 // Help context under which the test status line shows its second definition.
 inline constexpr std::uint16_t kOtherHelpCtx = 1000;
@@ -24,7 +24,7 @@ class CtlApp : public TApplication {
  public:
   explicit CtlApp(std::unique_ptr<VirtualBackend> backend) : TApplication(std::move(backend)) { initialise(); }
 
-  std::unique_ptr<TMenuBar> initMenuBar(const TRect& bounds) override {
+  std::unique_ptr<TView> initMenuBar(const TRect& bounds) override {
     return std::make_unique<TMenuBar>(
         bounds,
         TSubMenu("~\xF0~", kbAltSpace) + TMenuItem("~A~bout", cmTestAbout, kbNoKey) + newLine() +
@@ -38,7 +38,7 @@ class CtlApp : public TApplication {
             TMenuItem("~C~lose", cmClose, kbAltF3, hcNoContext, "Alt-F3"));
   }
 
-  std::unique_ptr<TStatusLine> initStatusLine(const TRect& bounds) override {
+  std::unique_ptr<TView> initStatusLine(const TRect& bounds) override {
     std::vector<TStatusDef> defs;
     defs.push_back(TStatusDef(kOtherHelpCtx, kOtherHelpCtx) + TStatusItem("~F9~ Other", kbF1 + 8, cmTestOther));
     defs.push_back(TStatusDef(0, 0xFFFF) + TStatusItem("~F1~ Help", kbF1, cmHelp) +

@@ -3,8 +3,8 @@
 #include <new>
 
 #include "tests/tv/CoreFixture.h"
-#include "tv/Keys.h"
-#include "tv/StatusLine.h"
+#include "tv/core/Keys.h"
+#include "tv/controls/StatusLine.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ class TStatusApp : public TestApp {
     desktop = nullptr;
     initialise();
   }
-  std::unique_ptr<TStatusLine> initStatusLine(const TRect& bounds) override {
+  std::unique_ptr<TView> initStatusLine(const TRect& bounds) override {
     return std::make_unique<TStatusLine>(bounds,
                                          std::vector<TStatusDef>{TStatusDef(0, 0xFFFF) + TStatusItem("~F9~ Go", kbF1 + 8, 700)});
   }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tv/Cp437.h"
-#include "tv/DrawBuffer.h"
-#include "tv/Keys.h"
+#include "textutil/Cp437.h"
+#include "tv/core/DrawBuffer.h"
+#include "tv/core/Keys.h"
 
 namespace {
 

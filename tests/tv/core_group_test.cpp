@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/tv/CoreFixture.h"
-#include "tv/Colors.h"
-#include "tv/Keys.h"
+#include "tv/core/Colors.h"
+#include "tv/core/Keys.h"
 
 namespace {
 

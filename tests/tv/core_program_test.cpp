@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "tests/tv/CoreFixture.h"
-#include "tv/Colors.h"
-#include "tv/Keys.h"
+#include "tv/core/Colors.h"
+#include "tv/core/Keys.h"
 
 namespace {
 

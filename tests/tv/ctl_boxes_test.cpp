@@ -1,7 +1,7 @@
 #include <functional>
 
 #include "tests/tv/CtlHarness.h"
-#include "tv/MsgBox.h"
+#include "tv/controls/MsgBox.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include <functional>
 
 #include "tests/tv/CtlHarness.h"
-#include "tv/Button.h"
-#include "tv/Dialog.h"
-#include "tv/InputLine.h"
-#include "tv/Label.h"
-#include "tv/StaticText.h"
+#include "tv/controls/Button.h"
+#include "tv/controls/Dialog.h"
+#include "tv/controls/InputLine.h"
+#include "tv/controls/Label.h"
+#include "tv/controls/StaticText.h"
 
 namespace {
 

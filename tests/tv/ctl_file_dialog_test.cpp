@@ -4,8 +4,8 @@
 
 #include "tests/support/TempDir.h"
 #include "tests/tv/CtlHarness.h"
-#include "tv/FileDialog.h"
-#include "tv/History.h"
+#include "tv/controls/FileDialog.h"
+#include "tv/controls/History.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <functional>
 
 #include "tests/tv/CtlHarness.h"
-#include "tv/Dialog.h"
-#include "tv/ListViewer.h"
-#include "tv/ScrollBar.h"
+#include "tv/controls/Dialog.h"
+#include "tv/controls/ListViewer.h"
+#include "tv/controls/ScrollBar.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <functional>
 
 #include "tests/tv/CtlHarness.h"
-#include "tv/Button.h"
-#include "tv/Dialog.h"
-#include "tv/Memo.h"
-#include "tv/ScrollBar.h"
+#include "tv/controls/Button.h"
+#include "tv/controls/Dialog.h"
+#include "tv/controls/Memo.h"
+#include "tv/controls/ScrollBar.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "tests/tv/CtlHarness.h"
-#include "tv/Colors.h"
-#include "tv/Window.h"
+#include "tv/core/Colors.h"
+#include "tv/controls/Window.h"
 
 namespace {
 

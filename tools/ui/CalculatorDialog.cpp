@@ -2,8 +2,7 @@
 
 #include <memory>
 
-#include "shell/ExamCommands.h"
-#include "tv/Button.h"
+#include "tv/controls/Button.h"
 
 namespace {
 

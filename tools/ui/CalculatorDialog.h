@@ -1,7 +1,10 @@
 #pragma once
 
 #include "tools/Calculator.h"
-#include "tv/Dialog.h"
+#include "tv/controls/Dialog.h"
+
+// Broadcast by every calculator button.
+inline constexpr Command cmCalcButton = 100;
 
 // The calculator's one-line display; it holds the focus and takes every key.
 class TCalculatorDisplay : public TView {

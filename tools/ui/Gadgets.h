@@ -2,7 +2,7 @@
 
 #include "tools/ClockText.h"
 #include "tools/FreeMemory.h"
-#include "tv/View.h"
+#include "tv/core/View.h"
 
 class Clock;
 

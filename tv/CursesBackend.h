@@ -1,8 +1,0 @@
-#pragma once
-
-#include <memory>
-
-#include "tv/Backend.h"
-
-// The real terminal through ncursesw.
-std::unique_ptr<TerminalBackend> makeCursesBackend();
