@@ -2,11 +2,14 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "answer/AnswerCheck.h"
+#include "answer/LetterValues.h"
 #include "textutil/Text.h"
 
+// Each step builds its text in one pass. Where the steps cut the growing
+// text at 255 characters after every insertion, one cut at the end of the
+// pass gives the same text: an insertion only adds to what lies after it.
 namespace {
 
 // Longer names that contain a shorter one come first, so "sin(" is never
@@ -19,6 +22,8 @@ constexpr std::array<std::string_view, 19> kFunctionNames = {
 constexpr char kProtectBit = static_cast<char>(0x80);
 
 bool IsNumeric(char c) { return (c >= '0' && c <= '9') || c == '.'; }
+bool IsSmallLetter(char c) { return c >= 'a' && c <= 'z'; }
+bool IsCapitalLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
 void InsertLimited(std::string& text, std::size_t position, char c) {
   text.insert(position, 1, c);
@@ -27,44 +32,28 @@ void InsertLimited(std::string& text, std::size_t position, char c) {
 
 void EncloseWhole(std::string& text) { text = LimitText("(" + text + ")"); }
 
-enum class Mark { Numeric, Other, Inserted };
-
 // The "2" of "log2(" belongs to the name, not to a number.
-std::vector<Mark> NumberPattern(const std::string& text) {
-  std::vector<Mark> marks;
-  marks.reserve(text.size());
-  for (char c : text) marks.push_back(IsNumeric(c) ? Mark::Numeric : Mark::Other);
-  for (std::size_t at = text.find("log2("); at != std::string::npos; at = text.find("log2(", at + 1))
-    marks[at + 3] = Mark::Other;
-  return marks;
+bool CountsAsNumeric(const std::string& text, std::size_t i) {
+  if (!IsNumeric(text[i])) return false;
+  return !(text[i] == '2' && i >= 3 && text.compare(i - 3, 5, "log2(") == 0);
 }
 
-// Inserts `c` wherever a `before` mark is directly followed by an `after`
-// mark. The inserted character has a mark of its own, so it makes no new place.
-void InsertBetween(std::string& text, std::vector<Mark>& marks, Mark before, Mark after, char c) {
-  std::string result;
-  std::vector<Mark> resultMarks;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    result += text[i];
-    resultMarks.push_back(marks[i]);
-    if (i + 1 < text.size() && marks[i] == before && marks[i + 1] == after) {
-      result += c;
-      resultMarks.push_back(Mark::Inserted);
-    }
-  }
-  // Every insertion only adds to what lies after it, so cutting once at the
-  // end keeps the same first 255 characters as cutting after each one.
-  text = LimitText(std::move(result));
-  marks.resize(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) marks[i] = resultMarks[i];
-}
-
+// Every maximal run of numeric characters gets "(" before it and ")" after it.
 void ParenthesiseNumbers(std::string& text) {
   if (!text.empty() && IsNumeric(text.front())) EncloseWhole(text);
   if (!text.empty() && IsNumeric(text.back())) EncloseWhole(text);
-  std::vector<Mark> marks = NumberPattern(text);
-  InsertBetween(text, marks, Mark::Numeric, Mark::Other, ')');
-  InsertBetween(text, marks, Mark::Other, Mark::Numeric, '(');
+  std::string result;
+  result.reserve(2 * text.size());
+  bool numeric = !text.empty() && CountsAsNumeric(text, 0);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    result += text[i];
+    if (i + 1 == text.size()) break;
+    const bool nextNumeric = CountsAsNumeric(text, i + 1);
+    if (numeric && !nextNumeric) result += ')';
+    if (!numeric && nextNumeric) result += '(';
+    numeric = nextNumeric;
+  }
+  text = LimitText(std::move(result));
 }
 
 // Position after the ")" that closes the "(" at `open`, or npos when the text ends first.
@@ -78,46 +67,62 @@ std::size_t AfterMatchingClose(const std::string& text, std::size_t open) {
   return std::string::npos;
 }
 
+// The small letters that occur, one bit each.
+unsigned SmallLettersIn(const std::string& text) {
+  unsigned letters = 0;
+  for (char c : text)
+    if (IsSmallLetter(c)) letters |= 1u << (c - 'a');
+  return letters;
+}
+
 // Each application becomes "(name(argument))"; the name's letters get the
 // protect bit so that no later step takes them for letters. The text is cut
-// after every insertion, as each one may push a name past the end.
+// after every insertion, as each one may push a name past the end. A name
+// whose first letter does not occur is not looked for.
 void ProtectFunctionNames(std::string& text) {
+  const unsigned letters = SmallLettersIn(text);
+  if (letters == 0) return;
   for (std::string_view name : kFunctionNames) {
-    const std::size_t letters = name.size() - 1;
+    if ((letters & (1u << (name.front() - 'a'))) == 0) continue;
+    const std::size_t nameLetters = name.size() - 1;
     for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name)) {
-      for (std::size_t i = at; i < at + letters; ++i) text[i] = static_cast<char>(text[i] | kProtectBit);
+      for (std::size_t i = at; i < at + nameLetters; ++i) text[i] = static_cast<char>(text[i] | kProtectBit);
       InsertLimited(text, at, '(');
-      const std::size_t close = AfterMatchingClose(text, at + 1 + letters);
+      const std::size_t close = AfterMatchingClose(text, at + 1 + nameLetters);
       if (close != std::string::npos) InsertLimited(text, close, ')');
     }
   }
 }
 
-void UpperCaseUnprotected(std::string& text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+// Appends `c`, first with "*" between a ")" and a "(".
+void AppendExplicit(std::string& result, char c) {
+  if (c == '(' && !result.empty() && result.back() == ')') result += '*';
+  result += c;
 }
 
-void ReplaceLetter(std::string& text, char letter, const std::string& value) {
-  if (text.find(letter) == std::string::npos) return;
-  const std::string replacement = "(" + value + ")";
+// Upper-cases the unprotected letters, replaces the answer letter and then
+// every other letter by its value in parentheses, clears the protect bits
+// and makes implicit multiplication explicit. The values hold no letter, so
+// replacing all letters in one pass is replacing them one letter after another.
+void ReplaceLetters(std::string& text, LetterValues& values, bool answerLetterSet, char answerLetter) {
   std::string result;
+  result.reserve(text.size() + 16);
+  const auto appendValue = [&result](const std::string& value) {
+    AppendExplicit(result, '(');
+    result += value;
+    result += ')';
+  };
   for (char c : text) {
-    if (c == letter)
-      result += replacement;
-    else
-      result += c;
+    if (IsSmallLetter(c)) c = static_cast<char>(c - 'a' + 'A');
+    if (answerLetterSet && c == answerLetter) {
+      appendValue(values.AnswerLetter());
+    } else if (IsCapitalLetter(c)) {
+      appendValue(values.Letter(c));
+    } else {
+      AppendExplicit(result, static_cast<char>(c & ~kProtectBit));
+    }
   }
   text = LimitText(std::move(result));
-}
-
-void Unprotect(std::string& text) {
-  for (char& c : text) c = static_cast<char>(c & ~kProtectBit);
-}
-
-void MakeMultiplicationExplicit(std::string& text) {
-  for (std::size_t at = text.find(")("); at != std::string::npos; at = text.find(")(", at + 2))
-    InsertLimited(text, at + 1, '*');
 }
 
 void RemoveEmptyParentheses(std::string& text) {
@@ -127,17 +132,10 @@ void RemoveEmptyParentheses(std::string& text) {
 
 }  // namespace
 
-void NormaliseExpression(std::string& text, const std::string& answerLetterValue,
-                         const std::array<std::string, 26>& letterValues, bool answerLetterSet,
-                         char answerLetter) {
+void NormaliseExpression(std::string& text, LetterValues& values, bool answerLetterSet, char answerLetter) {
   text = LimitText(std::move(text));
   ParenthesiseNumbers(text);
   ProtectFunctionNames(text);
-  UpperCaseUnprotected(text);
-  if (answerLetterSet) ReplaceLetter(text, answerLetter, answerLetterValue);
-  for (std::size_t i = 0; i < letterValues.size(); ++i)
-    ReplaceLetter(text, static_cast<char>('A' + i), letterValues[i]);
-  Unprotect(text);
-  MakeMultiplicationExplicit(text);
+  ReplaceLetters(text, values, answerLetterSet, answerLetter);
   RemoveEmptyParentheses(text);
 }
