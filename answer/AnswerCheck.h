@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "expr/Evaluator.h"
 
@@ -18,6 +19,6 @@ bool AnswerMatches(const std::string& expected, const std::string& answer, doubl
 
 // One text of a comparison, normalised with the comparison's letter values
 // and the store's answer letter, and evaluated.
-Evaluation EvaluateWithLetters(std::string text, LetterValues& values, const QuestionStore& store);
+Evaluation EvaluateWithLetters(std::string_view text, LetterValues& values, const QuestionStore& store);
 
 void NormaliseExpression(std::string& text, LetterValues& values, bool answerLetterSet, char answerLetter);

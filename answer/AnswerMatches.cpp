@@ -4,12 +4,6 @@
 #include "answer/AnswerCheck.h"
 #include "answer/LetterValues.h"
 #include "expr/Evaluator.h"
-#include "questions/QuestionStore.h"
-
-Evaluation EvaluateWithLetters(std::string text, LetterValues& values, const QuestionStore& store) {
-  NormaliseExpression(text, values, store.AnswerLetterSet, store.AnswerLetter);
-  return Evaluate(text);
-}
 
 bool AnswerMatches(const std::string& expected, const std::string& answer, double tolerance,
                    const QuestionStore& store, RandomSource& random) {

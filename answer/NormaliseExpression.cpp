@@ -1,15 +1,19 @@
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "answer/AnswerCheck.h"
 #include "answer/LetterValues.h"
+#include "questions/QuestionStore.h"
 #include "textutil/Text.h"
 
-// Each step builds its text in one pass. Where the steps cut the growing
-// text at 255 characters after every insertion, one cut at the end of the
-// pass gives the same text: an insertion only adds to what lies after it.
+// Each step builds its text in one pass, in place on the stack. Where the
+// steps cut the growing text at 255 characters after every insertion, one
+// cut at the end of the pass gives the same text: an insertion only adds to
+// what lies after it.
 namespace {
 
 // Longer names that contain a shorter one come first, so "sin(" is never
@@ -25,50 +29,99 @@ bool IsNumeric(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 bool IsSmallLetter(char c) { return c >= 'a' && c <= 'z'; }
 bool IsCapitalLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
-void InsertLimited(std::string& text, std::size_t position, char c) {
-  text.insert(position, 1, c);
-  text = LimitText(std::move(text));
+// A text that keeps the first 255 characters of whatever is put into it.
+class LimitedText {
+ public:
+  std::string_view View() const { return {chars_.data(), size_}; }
+  std::size_t Size() const { return size_; }
+  bool Empty() const { return size_ == 0; }
+  char operator[](std::size_t i) const { return chars_[i]; }
+  char& operator[](std::size_t i) { return chars_[i]; }
+
+  void Clear() { size_ = 0; }
+  void Push(char c) {
+    if (size_ < kMaxText) chars_[size_++] = c;
+  }
+  void Append(std::string_view text) {
+    const std::size_t count = std::min(text.size(), kMaxText - size_);
+    std::memcpy(chars_.data() + size_, text.data(), count);
+    size_ += count;
+  }
+  // In a full text the last character falls off.
+  void Insert(std::size_t at, char c) {
+    if (at >= kMaxText) return;
+    const std::size_t kept = std::min(size_, kMaxText - 1);
+    std::memmove(chars_.data() + at + 1, chars_.data() + at, kept - at);
+    chars_[at] = c;
+    size_ = kept + 1;
+  }
+  void Erase(std::size_t at, std::size_t count) {
+    std::memmove(chars_.data() + at, chars_.data() + at + count, size_ - at - count);
+    size_ -= count;
+  }
+
+ private:
+  std::array<char, kMaxText> chars_;
+  std::size_t size_ = 0;
+};
+
+// The steps read one text and write the other, then change places.
+struct TextPair {
+  LimitedText First;
+  LimitedText Second;
+  LimitedText* Current = &First;
+  LimitedText* Next = &Second;
+
+  void Swap() {
+    std::swap(Current, Next);
+    Next->Clear();
+  }
+};
+
+void EncloseWhole(TextPair& texts) {
+  texts.Next->Push('(');
+  texts.Next->Append(texts.Current->View());
+  texts.Next->Push(')');
+  texts.Swap();
 }
 
-void EncloseWhole(std::string& text) { text = LimitText("(" + text + ")"); }
-
 // The "2" of "log2(" belongs to the name, not to a number.
-bool CountsAsNumeric(const std::string& text, std::size_t i) {
+bool CountsAsNumeric(std::string_view text, std::size_t i) {
   if (!IsNumeric(text[i])) return false;
-  return !(text[i] == '2' && i >= 3 && text.compare(i - 3, 5, "log2(") == 0);
+  return !(text[i] == '2' && i >= 3 && text.substr(i - 3, 5) == "log2(");
 }
 
 // Every maximal run of numeric characters gets "(" before it and ")" after it.
-void ParenthesiseNumbers(std::string& text) {
-  if (!text.empty() && IsNumeric(text.front())) EncloseWhole(text);
-  if (!text.empty() && IsNumeric(text.back())) EncloseWhole(text);
-  std::string result;
-  result.reserve(2 * text.size());
+void ParenthesiseNumbers(TextPair& texts) {
+  if (!texts.Current->Empty() && IsNumeric((*texts.Current)[0])) EncloseWhole(texts);
+  if (!texts.Current->Empty() && IsNumeric((*texts.Current)[texts.Current->Size() - 1])) EncloseWhole(texts);
+  const std::string_view text = texts.Current->View();
+  LimitedText& result = *texts.Next;
   bool numeric = !text.empty() && CountsAsNumeric(text, 0);
   for (std::size_t i = 0; i < text.size(); ++i) {
-    result += text[i];
+    result.Push(text[i]);
     if (i + 1 == text.size()) break;
     const bool nextNumeric = CountsAsNumeric(text, i + 1);
-    if (numeric && !nextNumeric) result += ')';
-    if (!numeric && nextNumeric) result += '(';
+    if (numeric && !nextNumeric) result.Push(')');
+    if (!numeric && nextNumeric) result.Push('(');
     numeric = nextNumeric;
   }
-  text = LimitText(std::move(result));
+  texts.Swap();
 }
 
 // Position after the ")" that closes the "(" at `open`, or npos when the text ends first.
-std::size_t AfterMatchingClose(const std::string& text, std::size_t open) {
+std::size_t AfterMatchingClose(std::string_view text, std::size_t open) {
   int depth = 0;
   for (std::size_t i = open; i < text.size(); ++i) {
     if (text[i] == '(') ++depth;
     if (text[i] == ')') --depth;
     if (depth == 0) return i + 1;
   }
-  return std::string::npos;
+  return std::string_view::npos;
 }
 
 // The small letters that occur, one bit each.
-unsigned SmallLettersIn(const std::string& text) {
+unsigned SmallLettersIn(std::string_view text) {
   unsigned letters = 0;
   for (char c : text)
     if (IsSmallLetter(c)) letters |= 1u << (c - 'a');
@@ -79,63 +132,73 @@ unsigned SmallLettersIn(const std::string& text) {
 // protect bit so that no later step takes them for letters. The text is cut
 // after every insertion, as each one may push a name past the end. A name
 // whose first letter does not occur is not looked for.
-void ProtectFunctionNames(std::string& text) {
-  const unsigned letters = SmallLettersIn(text);
+void ProtectFunctionNames(LimitedText& text) {
+  const unsigned letters = SmallLettersIn(text.View());
   if (letters == 0) return;
   for (std::string_view name : kFunctionNames) {
     if ((letters & (1u << (name.front() - 'a'))) == 0) continue;
     const std::size_t nameLetters = name.size() - 1;
-    for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name)) {
+    for (std::size_t at = text.View().find(name); at != std::string_view::npos; at = text.View().find(name)) {
       for (std::size_t i = at; i < at + nameLetters; ++i) text[i] = static_cast<char>(text[i] | kProtectBit);
-      InsertLimited(text, at, '(');
-      const std::size_t close = AfterMatchingClose(text, at + 1 + nameLetters);
-      if (close != std::string::npos) InsertLimited(text, close, ')');
+      text.Insert(at, '(');
+      const std::size_t close = AfterMatchingClose(text.View(), at + 1 + nameLetters);
+      if (close != std::string_view::npos) text.Insert(close, ')');
     }
   }
 }
 
 // Appends `c`, first with "*" between a ")" and a "(".
-void AppendExplicit(std::string& result, char c) {
-  if (c == '(' && !result.empty() && result.back() == ')') result += '*';
-  result += c;
+void PushExplicit(LimitedText& result, char c) {
+  if (c == '(' && !result.Empty() && result[result.Size() - 1] == ')') result.Push('*');
+  result.Push(c);
 }
 
 // Upper-cases the unprotected letters, replaces the answer letter and then
 // every other letter by its value in parentheses, clears the protect bits
 // and makes implicit multiplication explicit. The values hold no letter, so
 // replacing all letters in one pass is replacing them one letter after another.
-void ReplaceLetters(std::string& text, LetterValues& values, bool answerLetterSet, char answerLetter) {
-  std::string result;
-  result.reserve(text.size() + 16);
-  const auto appendValue = [&result](const std::string& value) {
-    AppendExplicit(result, '(');
-    result += value;
-    result += ')';
+void ReplaceLetters(TextPair& texts, LetterValues& values, bool answerLetterSet, char answerLetter) {
+  LimitedText& result = *texts.Next;
+  const auto pushValue = [&result](const std::string& value) {
+    PushExplicit(result, '(');
+    result.Append(value);
+    result.Push(')');
   };
-  for (char c : text) {
+  for (char c : texts.Current->View()) {
     if (IsSmallLetter(c)) c = static_cast<char>(c - 'a' + 'A');
     if (answerLetterSet && c == answerLetter) {
-      appendValue(values.AnswerLetter());
+      pushValue(values.AnswerLetter());
     } else if (IsCapitalLetter(c)) {
-      appendValue(values.Letter(c));
+      pushValue(values.Letter(c));
     } else {
-      AppendExplicit(result, static_cast<char>(c & ~kProtectBit));
+      PushExplicit(result, static_cast<char>(c & ~kProtectBit));
     }
   }
-  text = LimitText(std::move(result));
+  texts.Swap();
 }
 
-void RemoveEmptyParentheses(std::string& text) {
-  for (std::size_t at = text.find("()"); at != std::string::npos; at = text.find("()", at == 0 ? 0 : at - 1))
-    text.erase(at, 2);
+void RemoveEmptyParentheses(LimitedText& text) {
+  for (std::size_t at = text.View().find("()"); at != std::string_view::npos;
+       at = text.View().find("()", at == 0 ? 0 : at - 1))
+    text.Erase(at, 2);
+}
+
+LimitedText Normalised(std::string_view text, LetterValues& values, bool answerLetterSet, char answerLetter) {
+  TextPair texts;
+  texts.Current->Append(text);
+  ParenthesiseNumbers(texts);
+  ProtectFunctionNames(*texts.Current);
+  ReplaceLetters(texts, values, answerLetterSet, answerLetter);
+  RemoveEmptyParentheses(*texts.Current);
+  return *texts.Current;
 }
 
 }  // namespace
 
 void NormaliseExpression(std::string& text, LetterValues& values, bool answerLetterSet, char answerLetter) {
-  text = LimitText(std::move(text));
-  ParenthesiseNumbers(text);
-  ProtectFunctionNames(text);
-  ReplaceLetters(text, values, answerLetterSet, answerLetter);
-  RemoveEmptyParentheses(text);
+  text = std::string(Normalised(text, values, answerLetterSet, answerLetter).View());
+}
+
+Evaluation EvaluateWithLetters(std::string_view text, LetterValues& values, const QuestionStore& store) {
+  return Evaluate(Normalised(text, values, store.AnswerLetterSet, store.AnswerLetter).View());
 }
