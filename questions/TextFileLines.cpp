@@ -16,20 +16,20 @@ struct FileCloser {
 
 }  // namespace
 
-std::vector<std::string> SplitTextLines(std::string_view bytes) {
+std::vector<std::string> SplitTextLines(std::string_view bytes, std::size_t limit) {
   bytes = bytes.substr(0, bytes.find(kEndOfText));
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < bytes.size()) {
     const std::size_t end = std::min(bytes.find_first_of("\r\n", start), bytes.size());
-    lines.push_back(LimitText(std::string(bytes.substr(start, end - start))));
+    lines.push_back(LimitText(std::string(bytes.substr(start, end - start)), limit));
     start = end + 1;
     if (end < bytes.size() && bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') ++start;
   }
   return lines;
 }
 
-std::optional<std::vector<std::string>> ReadTextFileLines(const std::string& path) {
+std::optional<std::vector<std::string>> ReadTextFileLines(const std::string& path, std::size_t limit) {
   const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
   if (!file) return std::nullopt;
   std::string bytes;
@@ -37,5 +37,5 @@ std::optional<std::vector<std::string>> ReadTextFileLines(const std::string& pat
   std::size_t count = 0;
   while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.append(buffer, count);
   if (std::ferror(file.get())) return std::nullopt;
-  return SplitTextLines(bytes);
+  return SplitTextLines(bytes, limit);
 }
