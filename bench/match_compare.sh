@@ -14,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 
 git -C "$tree" archive "$commit" | tar -x -C "$work" --one-top-level=src
 cmake -S "$work/src" -B "$work/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEXAM_TESTS=OFF -DEXAM_BENCH=OFF >/dev/null
-cmake --build "$work/build" -j"$(nproc)" --target answer questions shell_base >/dev/null
+cmake --build "$work/build" -j4 --target answer questions shell_base >/dev/null
 old=$work/build
 libs=()
 for lib in shell/libshell_base.a answer/libanswer.a questions/libquestions.a exam/libexam.a fileio/libfileio.a \

@@ -74,6 +74,8 @@ TEST_F(AdminCheckTest, EachFaultIsReportedWithItsCodeAndLine) {
   const std::vector<FindingCase> cases = {
       {"variable-fault", "R:N:2+RANDOM*3\nI:K:(RANDOM-0.5)^0.5\nQ:N K\nA:N+K\n", {{2, "variable-fault"}}},
       {"variable-range", "I:BIG:40000+RANDOM\nQ:BIG\nA:BIG\n", {{1, "variable-range"}}},
+      {"variable-range 32 bits", "I:HUGE:5000000000+RANDOM*1000\nQ:HUGE\nA:HUGE\n",
+       {{1, "variable-range"}, {3, "zero-accepted"}}},
       {"variable-range small", "R:SMALL:RANDOM/10000000000\nQ:SMALL\nA:SMALL\n",
        {{1, "variable-range"}, {3, "zero-accepted"}}},
       {"answer-fault", "I:N:RANDOM*20-10\nQ:N\nA:sqrt(N)+10\n", {{3, "answer-fault"}}},
@@ -82,12 +84,14 @@ TEST_F(AdminCheckTest, EachFaultIsReportedWithItsCodeAndLine) {
       {"no-question", "A:5\n", {{0, "no-question"}}},
       {"line-too-long", "Q:" + std::string(300, 'a') + "\nA:5\n", {{1, "line-too-long"}}},
       {"too-many-lines", Lines("Q:x\nA:5\n", 100, "; c\n"), {{102, "too-many-lines"}}},
+      {"too-many-lines question lines", Lines("A:5\n", 101, "Q:x\n"), {{102, "too-many-lines"}}},
       {"zero-accepted", "T:0.01\nQ:x\nA:0.005\n", {{3, "zero-accepted"}}},
       {"tolerance-digits", "T:0.0000000001\nQ:x\nA:1/3\n", {{3, "tolerance-digits"}}},
       {"tolerance-digits calculator", "T:0.000001\nQ:x\nA:123456789.5\n", {{3, "tolerance-digits"}}},
       // "A" turns "Add" into "3dd" and the answer's prefix into "3:", so the question loses its answer.
       {"variable-in-text", "I:A:2+RANDOM*3\nQ:Add A apples.\nA:A*2\n",
        {{0, "no-answer"}, {2, "variable-in-text"}, {3, "variable-in-text"}}},
+      {"variable-in-text help", "I:N:2+RANDOM*3\nQ:N\nA:N\nH:Nothing to add.\n", {{4, "variable-in-text"}}},
       {"variable-in-text function", "I:t:2+RANDOM*3\nQ:t\nA:sqrt(t)\n", {{3, "variable-in-text"}}},
       {"hint-equals-answer", "Q:x\nA:4\nE1:2*2\nE2  no\nEND OF QUESTION\n", {{3, "hint-equals-answer"}}},
       {"unused-variable", "I:N:2+RANDOM*3\nQ:x\nA:5\n", {{1, "unused-variable"}}},
@@ -101,7 +105,8 @@ TEST_F(AdminCheckTest, EachFaultIsReportedWithItsCodeAndLine) {
       {"letter-form-accepted", "V:X\nQ:x\nA:8X+5+X^10\n", {{3, "letter-form-accepted"}}},
       {"tolerance-not-number", "T:abc\nQ:x\nA:5\n", {{1, "tolerance-not-number"}}},
       {"picture-no-digit", "P:\nR:N:2+RANDOM\nQ:N\nA:N\n", {{1, "picture-no-digit"}}},
-      {"mistyped-prefix", "Q:x\nA;5\nA:5\nH.help\n", {{2, "mistyped-prefix"}, {4, "mistyped-prefix"}}},
+      {"mistyped-prefix", "Q:x\nA;5\nA 5\nA:5\nH.help\n",
+       {{2, "mistyped-prefix"}, {3, "mistyped-prefix"}, {5, "mistyped-prefix"}}},
       {"cp437-missing", "Q:5 \xE2\x82\xAC or 20 \xC2\xB0" "C\nA:5\n", {{1, "cp437-missing"}}},
       {"invalid-utf8", "Q:20 \xC2\xB0" "C\nQ:\xFF\nA:5\n", {{2, "invalid-utf8"}}},
       {"control-character", "Q:a\x01" "b\nA:5\n", {{1, "control-character"}}},
@@ -185,6 +190,32 @@ TEST_F(AdminCheckTest, AWrongLetterFormIsAcceptedAtAboutHalfTheDraws) {
   EXPECT_GT(percent, 40);
   EXPECT_LT(percent, 60);
   EXPECT_EQ(Check({"--seed", "9", "POWER.QSN"}).out, result.out);
+}
+
+// Faults that only some draws show give the share of draws they showed at.
+TEST_F(AdminCheckTest, FaultsAtSomeDrawsGiveTheirShare) {
+  struct ShareCase {
+    const char* file;
+    const char* code;
+    double lowest;  // percent
+    double highest;
+  };
+  const ShareCase cases[] = {
+      {"I:K:(RANDOM-0.5)^0.5\nQ:K\nA:K\n", "variable-fault", 40, 60},
+      {"I:N:RANDOM*20-10\nQ:N\nA:sqrt(N)+10\n", "answer-fault", 40, 60},
+      {"I:N:30000+RANDOM*10000\nQ:N\nA:N\n", "variable-range", 62, 82},
+      {"R:N:RANDOM-0.5\nQ:N\nA:N\n", "zero-accepted", 0.5, 2.5},  // "0.00" or "-0.00" below 0.005
+  };
+  for (const ShareCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    dir.Write("SHARE.QSN", c.file);
+    const AdminResult result = Check({"--seed", "4", "SHARE.QSN"});
+    const std::regex share(".* \\(at ([0-9.]+)% of 1000 draws\\) \\[" + std::string(c.code) + "\\]");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(result.out, match, share)) << result.out;
+    EXPECT_GE(std::stod(match[1]), c.lowest) << result.out;
+    EXPECT_LE(std::stod(match[1]), c.highest) << result.out;
+  }
 }
 
 TEST_F(AdminCheckTest, JsonGivesTheSameFindings) {
