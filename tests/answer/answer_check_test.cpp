@@ -120,6 +120,27 @@ TEST(NormaliseExpression, CutsTheGrowingTextAt255) {
   EXPECT_NE(text.back(), ')');
 }
 
+// Each step keeps the first 255 characters of what it makes: a name, a
+// parenthesis or a "*" that an insertion pushes past the end is lost.
+TEST(NormaliseExpression, EveryStepKeepsTheFirst255Characters) {
+  const std::string pad(240, '+');
+  const struct {
+    std::string text;
+    std::string normalised;
+  } cases[] = {
+      {pad + "+++++++++sin(1)", pad + "+++++++++(sin(("},
+      {pad + "++++++++++2X", pad + "++++++++++(2)*("},
+      {pad + "+++++++++++2X", pad + "+++++++++++(2)*"},
+      {pad + "++++++2sin(X)", pad + "++++++(2)*(sin("},
+      {pad + "log2(A)", pad + "(log2((0.100000"},
+      {std::string(300, '2'), "(((" + std::string(252, '2')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(pad.size() - 5));
+    EXPECT_EQ(Normalised(c.text), c.normalised);
+  }
+}
+
 struct MatchCase {
   std::string expected;
   std::string answer;
