@@ -9,6 +9,7 @@ namespace {
 
 constexpr int kValueWidth = 8;
 constexpr int kValueDecimals = 7;
+constexpr std::size_t kAnswerDraw = 26;  // after "A" to "Z"
 constexpr std::size_t kAnswerLetterLength = 8;  // "0." and 6 decimals
 
 std::string ValueText(double draw) { return RealToFixedText(draw, kValueWidth, kValueDecimals); }
@@ -16,8 +17,7 @@ std::string ValueText(double draw) { return RealToFixedText(draw, kValueWidth, k
 }  // namespace
 
 LetterValues::LetterValues(RandomSource& random) {
-  for (double& draw : draws_) draw = random.RandomReal();
-  answerDraw_ = random.RandomReal();
+  random.RandomReals(draws_);
 }
 
 const std::string& LetterValues::Letter(char letter) {
@@ -28,6 +28,6 @@ const std::string& LetterValues::Letter(char letter) {
 }
 
 const std::string& LetterValues::AnswerLetter() {
-  if (answerText_.empty()) answerText_ = ValueText(answerDraw_).substr(0, kAnswerLetterLength);
+  if (answerText_.empty()) answerText_ = ValueText(draws_[kAnswerDraw]).substr(0, kAnswerLetterLength);
   return answerText_;
 }

@@ -18,8 +18,7 @@ class LetterValues {
   const std::string& AnswerLetter();
 
  private:
-  std::array<double, 26> draws_{};
-  double answerDraw_ = 0;
+  std::array<double, 27> draws_{};  // "A" to "Z", then the answer letter
   std::array<std::string, 26> texts_;  // empty until asked for
   std::string answerText_;
 };

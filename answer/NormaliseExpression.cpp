@@ -26,7 +26,7 @@ constexpr std::array<std::string_view, 19> kFunctionNames = {
 constexpr char kProtectBit = static_cast<char>(0x80);
 
 bool IsNumeric(char c) { return (c >= '0' && c <= '9') || c == '.'; }
-bool IsSmallLetter(char c) { return c >= 'a' && c <= 'z'; }
+constexpr bool IsSmallLetter(char c) { return c >= 'a' && c <= 'z'; }
 bool IsCapitalLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
 // A text that keeps the first 255 characters of whatever is put into it.
@@ -121,7 +121,7 @@ std::size_t AfterMatchingClose(std::string_view text, std::size_t open) {
 }
 
 // The small letters that occur, one bit each.
-unsigned SmallLettersIn(std::string_view text) {
+constexpr unsigned SmallLettersIn(std::string_view text) {
   unsigned letters = 0;
   for (char c : text)
     if (IsSmallLetter(c)) letters |= 1u << (c - 'a');
@@ -131,17 +131,18 @@ unsigned SmallLettersIn(std::string_view text) {
 // Each application becomes "(name(argument))"; the name's letters get the
 // protect bit so that no later step takes them for letters. The text is cut
 // after every insertion, as each one may push a name past the end. A name
-// whose first letter does not occur is not looked for.
+// with a letter that does not occur is not looked for.
 void ProtectFunctionNames(LimitedText& text) {
   const unsigned letters = SmallLettersIn(text.View());
   if (letters == 0) return;
   for (std::string_view name : kFunctionNames) {
-    if ((letters & (1u << (name.front() - 'a'))) == 0) continue;
-    const std::size_t nameLetters = name.size() - 1;
+    const unsigned nameLetters = SmallLettersIn(name);
+    if ((letters & nameLetters) != nameLetters) continue;
+    const std::size_t nameLength = name.size() - 1;  // without its "("
     for (std::size_t at = text.View().find(name); at != std::string_view::npos; at = text.View().find(name)) {
-      for (std::size_t i = at; i < at + nameLetters; ++i) text[i] = static_cast<char>(text[i] | kProtectBit);
+      for (std::size_t i = at; i < at + nameLength; ++i) text[i] = static_cast<char>(text[i] | kProtectBit);
       text.Insert(at, '(');
-      const std::size_t close = AfterMatchingClose(text.View(), at + 1 + nameLetters);
+      const std::size_t close = AfterMatchingClose(text.View(), at + 1 + nameLength);
       if (close != std::string_view::npos) text.Insert(close, ')');
     }
   }
@@ -183,22 +184,25 @@ void RemoveEmptyParentheses(LimitedText& text) {
     text.Erase(at, 2);
 }
 
-LimitedText Normalised(std::string_view text, LetterValues& values, bool answerLetterSet, char answerLetter) {
-  TextPair texts;
+// The normalised text, kept in `texts`.
+std::string_view Normalise(TextPair& texts, std::string_view text, LetterValues& values, bool answerLetterSet,
+                           char answerLetter) {
   texts.Current->Append(text);
   ParenthesiseNumbers(texts);
   ProtectFunctionNames(*texts.Current);
   ReplaceLetters(texts, values, answerLetterSet, answerLetter);
   RemoveEmptyParentheses(*texts.Current);
-  return *texts.Current;
+  return texts.Current->View();
 }
 
 }  // namespace
 
 void NormaliseExpression(std::string& text, LetterValues& values, bool answerLetterSet, char answerLetter) {
-  text = std::string(Normalised(text, values, answerLetterSet, answerLetter).View());
+  TextPair texts;
+  text = std::string(Normalise(texts, text, values, answerLetterSet, answerLetter));
 }
 
 Evaluation EvaluateWithLetters(std::string_view text, LetterValues& values, const QuestionStore& store) {
-  return Evaluate(Normalised(text, values, store.AnswerLetterSet, store.AnswerLetter).View());
+  TextPair texts;
+  return Evaluate(Normalise(texts, text, values, store.AnswerLetterSet, store.AnswerLetter));
 }
