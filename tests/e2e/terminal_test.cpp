@@ -135,6 +135,24 @@ TEST_F(ExamTerminal, HomeAndEndUnderAnotherDescriptionKeepTheTypedText) {
   EXPECT_TRUE(exam.WaitForText("Good Answer. Choose another")) << exam.Screen();
 }
 
+// Terminals without an alternate screen: the last exam screen must not stay behind.
+TEST_F(ExamTerminal, LeavingClearsTheScreenOnTheLinuxConsoleAndVt100) {
+  for (const char* term : {"linux", "vt100"}) {
+    TmuxSession exam(Exam(term));
+    ASSERT_TRUE(exam.Started());
+    ASSERT_TRUE(exam.WaitForText("Last Name")) << term;
+    exam.SendText("smith");
+    exam.SendKeys({"Enter"});
+    ASSERT_TRUE(exam.WaitForText("MULT.QSN")) << term;
+    exam.SendKeys({"Escape"});
+    ASSERT_TRUE(QuitExam(exam)) << term;
+    EXPECT_EQ(exam.ExitCode(), 0) << term;
+    const std::string screen = exam.Screen();
+    EXPECT_EQ(screen.find("Alt-X"), std::string::npos) << term << "\n" << screen;
+    EXPECT_EQ(screen.find("Are you sure"), std::string::npos) << term << "\n" << screen;
+  }
+}
+
 TEST_F(ExamTerminal, WithoutATerminalItRefusesAtOnceWhateverTheInput) {
   for (const char* input : {"/dev/null", "/dev/zero"}) {
     const Ended ended = RunWithoutTerminal(dir.Path() / "KOR0301.EXE", input);
