@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/ExamSteps.h"
 #include "tests/support/TempDir.h"
@@ -86,6 +87,26 @@ Ended RunWithoutTerminal(const fs::path& program, const char* input) {
   return Collect(pid, out[0]);
 }
 
+// The screen column of the first `text` in a row of UTF-8, or -1.
+int Column(const std::string& row, const std::string& text) {
+  const auto at = row.find(text);
+  if (at == std::string::npos) return -1;
+  int cells = 0;
+  for (std::size_t i = 0; i < at; ++i)
+    if ((static_cast<unsigned char>(row[i]) & 0xC0) != 0x80) ++cells;
+  return cells;
+}
+
+// The row and column where `text` first shows on the screen ({-1, -1} when it does not).
+TmuxSession::Cursor Find(const TmuxSession& exam, const std::string& text, int fromRow = 0) {
+  const std::vector<std::string> rows = exam.Capture();
+  for (int y = fromRow; y < static_cast<int>(rows.size()); ++y) {
+    const int x = Column(rows[static_cast<std::size_t>(y)], text);
+    if (x >= 0) return {x, y, false};
+  }
+  return {};
+}
+
 class ExamTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -133,6 +154,51 @@ TEST_F(ExamTerminal, HomeAndEndUnderAnotherDescriptionKeepTheTypedText) {
   exam.SendText("7");
   exam.SendKeys({"Enter"});
   EXPECT_TRUE(exam.WaitForText("Good Answer. Choose another")) << exam.Screen();
+}
+
+// Screen readers follow the terminal's cursor: it must stand where the focus is.
+TEST_F(ExamTerminal, TheCursorFollowsTheFocus) {
+  TmuxSession exam(Exam());
+  ASSERT_TRUE(exam.Started());
+  ASSERT_TRUE(exam.WaitForText("Last Name"));
+  exam.SendText("smi");
+  ASSERT_TRUE(exam.WaitForText("smi"));
+  const TmuxSession::Cursor typed = Find(exam, "smi");
+  const TmuxSession::Cursor inInput = exam.CursorPosition();
+  EXPECT_EQ(inInput.X, typed.X + 3);  // after the typed text, shown
+  EXPECT_EQ(inInput.Y, typed.Y);
+  EXPECT_TRUE(inInput.Shown);
+
+  exam.SendText("th");
+  exam.SendKeys({"Enter"});
+  ASSERT_TRUE(exam.WaitForText("Files"));
+  exam.SendKeys({"Tab"});  // from the name to the file list
+  const TmuxSession::Cursor listed = Find(exam, "MULT.QSN", Find(exam, "Files").Y);
+  ASSERT_GE(listed.Y, 0) << exam.Screen();
+  TmuxSession::Cursor onList;
+  for (int tries = 0; tries < 100 && (onList.X != listed.X || onList.Y != listed.Y); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    onList = exam.CursorPosition();
+  }
+  EXPECT_EQ(onList.X, listed.X) << exam.Screen();
+  EXPECT_EQ(onList.Y, listed.Y);
+
+  exam.SendKeys({"Escape"});
+  exam.SendKeys({"M-f"});
+  ASSERT_TRUE(exam.WaitForText("DOS shell"));
+  const TmuxSession::Cursor first = Find(exam, "Comment");
+  const TmuxSession::Cursor inMenu = exam.CursorPosition();
+  EXPECT_EQ(inMenu.X, first.X);
+  EXPECT_EQ(inMenu.Y, first.Y);
+  exam.SendKeys({"Down"});
+  const TmuxSession::Cursor second = Find(exam, "DOS shell");
+  TmuxSession::Cursor moved;
+  for (int tries = 0; tries < 100 && moved.Y != second.Y; ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    moved = exam.CursorPosition();
+  }
+  EXPECT_EQ(moved.X, second.X);
+  EXPECT_EQ(moved.Y, second.Y);
 }
 
 // Terminals without an alternate screen: the last exam screen must not stay behind.
