@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -110,11 +111,68 @@ ReplacementFile::Outcome ReplacementFile::Commit(Existing existing) {
   return SyncCurrentDirectory() ? Outcome::Committed : Outcome::Failed;
 }
 
+PendingReplacement ReplacementFile::Complete() {
+  if (fd_ < 0 || failed_ || !Flush()) {
+    Discard();
+    return {};
+  }
+  const int closed = close(fd_);
+  fd_ = -1;
+  if (closed != 0) {
+    Discard();
+    return {};
+  }
+  return {std::exchange(temporaryName_, std::string()), name_};
+}
+
 void ReplacementFile::Discard() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   if (!temporaryName_.empty()) unlink(temporaryName_.c_str());
   temporaryName_.clear();
+}
+
+PendingReplacement::PendingReplacement(std::string temporaryName, std::string name)
+    : temporaryName_(std::move(temporaryName)), name_(std::move(name)) {}
+
+PendingReplacement::~PendingReplacement() { Discard(); }
+
+PendingReplacement::PendingReplacement(PendingReplacement&& other) noexcept
+    : temporaryName_(std::exchange(other.temporaryName_, std::string())), name_(std::move(other.name_)) {}
+
+PendingReplacement& PendingReplacement::operator=(PendingReplacement&& other) noexcept {
+  if (this != &other) {
+    Discard();
+    temporaryName_ = std::exchange(other.temporaryName_, std::string());
+    name_ = std::move(other.name_);
+  }
+  return *this;
+}
+
+ReplacementFile::Outcome PendingReplacement::Place(ReplacementFile::Existing existing) {
+  if (!valid()) return ReplacementFile::Outcome::Failed;
+  if (!MoveIntoPlace(temporaryName_, name_, existing)) {
+    const bool taken = errno == EEXIST;
+    Discard();
+    return taken ? ReplacementFile::Outcome::KeptExisting : ReplacementFile::Outcome::Failed;
+  }
+  temporaryName_.clear();
+  return ReplacementFile::Outcome::Committed;
+}
+
+void PendingReplacement::Discard() {
+  if (!temporaryName_.empty()) unlink(temporaryName_.c_str());
+  temporaryName_.clear();
+}
+
+bool SyncFileSystemOf(const std::string& directory) {
+  const int dir = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  const int result = syncfs(dir);
+  const int error = errno;
+  close(dir);
+  errno = error;
+  return result == 0;
 }
 
 bool RenameWithoutReplacing(const std::string& from, const std::string& to) {

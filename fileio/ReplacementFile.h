@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+class PendingReplacement;
+
 // A file that appears under its name only when complete: written to a
 // temporary file beside it, flushed to disk and renamed into place. Until
 // Commit succeeds the named file (if any) is untouched; a temporary that is
@@ -29,6 +31,9 @@ class ReplacementFile {
   // Flushes, syncs and renames over `name` (or, with Keep, only if no such
   // name exists), then syncs the directory.
   Outcome Commit(Existing existing = Existing::Replace);
+  // For many files made durable together: flushes and closes the temporary
+  // without a sync and hands it over (an invalid one when that failed).
+  PendingReplacement Complete();
 
  private:
   bool Flush();
@@ -42,6 +47,33 @@ class ReplacementFile {
   std::size_t used_ = 0;
   char buffer_[1 << 16];
 };
+
+// A temporary written whole but not yet synced nor in place. Its owner
+// makes the file system durable (SyncFileSystemOf) before Place, and syncs
+// the directory after; a temporary never placed is removed.
+class PendingReplacement {
+ public:
+  PendingReplacement() = default;
+  PendingReplacement(std::string temporaryName, std::string name);
+  ~PendingReplacement();
+  PendingReplacement(PendingReplacement&& other) noexcept;
+  PendingReplacement& operator=(PendingReplacement&& other) noexcept;
+
+  bool valid() const { return !temporaryName_.empty(); }
+  const std::string& Name() const { return name_; }
+  // Renames it into place, without a sync.
+  ReplacementFile::Outcome Place(ReplacementFile::Existing existing);
+
+ private:
+  void Discard();
+
+  std::string temporaryName_;
+  std::string name_;
+};
+
+// Flushes every file of the file system that holds `directory` to disk
+// (one syncfs); false, with errno set, when that fails.
+bool SyncFileSystemOf(const std::string& directory);
 
 // rename() that fails with EEXIST instead of replacing an existing `to`.
 bool RenameWithoutReplacing(const std::string& from, const std::string& to);

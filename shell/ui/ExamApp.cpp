@@ -16,6 +16,7 @@
 #include "shell/SettingsRecord.h"
 #include "shell/SignIn.h"
 #include "shell/ui/AboutBox.h"
+#include "shell/ui/ProgressLine.h"
 #include "textutil/Clock.h"
 #include "tools/ui/CalculatorDialog.h"
 #include "tools/ui/Gadgets.h"
@@ -34,11 +35,14 @@ TExamApp::TExamApp(std::unique_ptr<TerminalBackend> backend, const Clock& clock)
     std::fflush(stdout);
     redraw();
   });
-  if (!state_.KeepPlainFiles) ConvertAtStartUp(dialogs_);
+  if (!state_.KeepPlainFiles) {
+    ScreenProgress progress(*this, "Preparing the exam files");
+    deferredLogs_ = ConvertAtStartUp(dialogs_, &progress);
+  }
   random_.SetSeed(SeedFromTimeOfDay(clock_.Now()));
   ClockGadget = static_cast<TClockGadget*>(insert(std::make_unique<TClockGadget>(ClockGadgetBounds(getExtent()), clock_)));
   MemoryGadget = static_cast<TMemoryGadget*>(insert(std::make_unique<TMemoryGadget>(MemoryGadgetBounds(getExtent()))));
-  SignIn(dialogs_, log_, clock_);
+  SignIn(dialogs_, log_, clock_, [this](const std::string& logName) { deferredLogs_.Decode(logName, dialogs_); });
   ChooseQuestion(state_, log_, dialogs_, random_);
   openQuestionWindow();
 }
@@ -48,13 +52,17 @@ TExamApp::~TExamApp() { SetConsoleWriter({}); }
 void TExamApp::done() {
   if (done_) return;
   done_ = true;
-  shutDown();
   // A hang-up during the sign-in comes before any log was opened.
   if (!log_.FileName().empty()) log_.Close();
+  // The screen stays, with the progress line, until the last file is done;
+  // the conversion's messages follow on standard error.
+  GatheredDialogs messages;
   if (!state_.KeepPlainFiles) {
-    ConsoleDialogs console;
-    ConvertAtExit(console);
+    ScreenProgress progress(*this, "Saving the exam files");
+    ConvertAtExit(messages, &progress);
   }
+  shutDown();
+  messages.Print();
 }
 
 void TExamApp::terminate() {

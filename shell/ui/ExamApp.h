@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "codec/FileSetConversion.h"
 #include "questions/ExamState.h"
 #include "shell/GradeLog.h"
 #include "shell/ui/TvDialogs.h"
@@ -19,7 +20,7 @@ class TExamApp : public TApplication {
   TExamApp(std::unique_ptr<TerminalBackend> backend, const Clock& clock);
   ~TExamApp() override;
 
-  // Releases the screen, closes the grade log and encodes the file set.
+  // Closes the grade log, encodes the file set and releases the screen.
   void done();
   void handleEvent(TEvent& event) override;
   void idle() override;
@@ -46,5 +47,6 @@ class TExamApp : public TApplication {
   GradeLog log_;
   Random random_;
   ExamState state_;
+  DeferredLogs deferredLogs_;
   bool done_ = false;
 };

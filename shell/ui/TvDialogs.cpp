@@ -3,6 +3,7 @@
 #include "shell/ui/BoxPlacement.h"
 #include "shell/ui/CommentDialog.h"
 #include "shell/ui/MessageWindow.h"
+#include "textutil/Text.h"
 #include "tv/controls/FileDialog.h"
 #include "tv/controls/MsgBox.h"
 #include "tv/core/Program.h"
@@ -35,7 +36,8 @@ Reply replyTo(Command ended) {
 }  // namespace
 
 Reply TvDialogs::MessageBox(MessageKind kind, const std::string& text) {
-  return replyTo(messageBoxRect(BottomCentredOnDesktop(kMessageBoxWidth, kMessageBoxHeight), text, boxOptions(kind)));
+  return replyTo(messageBoxRect(BottomCentredOnDesktop(kMessageBoxWidth, kMessageBoxHeight),
+                                EscapeControlCharacters(text), boxOptions(kind)));
 }
 
 Reply TvDialogs::InputBox(const std::string& title, const std::string& label, std::string& text, int limit,
