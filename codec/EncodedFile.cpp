@@ -2,19 +2,20 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "codec/DataGroups.h"
 #include "codec/FileNames.h"
+#include "fileio/FileIo.h"
+#include "fileio/OpenRegular.h"
 #include "fileio/ReplacementFile.h"
 #include "codec/SimdGroups.h"
+#include "fileio/Syscalls.h"
 #include "fileio/TextLineReader.h"
 #include "exam/Dialogs.h"
 #include "textutil/Text.h"
@@ -42,29 +43,10 @@ std::string CantCreate(const std::string& name) { return "Can't open " + name + 
 std::string CantRead(const std::string& name) { return "Can't read file " + name; }
 std::string CantWrite(const std::string& name) { return "Can't write " + name + ";Major error"; }
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// A regular file opened for reading, or -1.
-int OpenRegularFile(const std::string& name, struct stat& info) {
-  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    return -1;
-  }
+// A regular file opened for reading, with its status.
+UniqueFd OpenForReading(const std::string& name, struct stat& info) {
+  UniqueFd fd = OpenRegularFile(name, O_RDONLY);
+  if (fd.valid() && Syscalls().Fstat(fd.get(), &info) != 0) return UniqueFd();
   return fd;
 }
 
@@ -87,19 +69,6 @@ std::size_t EncodeLine(const unsigned char* bytes, std::size_t count, char* out)
   return static_cast<std::size_t>(p - out);
 }
 
-// Fills `buffer` as far as the file allows; -1 on a read error.
-ssize_t ReadFully(int fd, unsigned char* buffer, std::size_t size) {
-  std::size_t filled = 0;
-  while (filled < size) {
-    const ssize_t got = read(fd, buffer + filled, size - filled);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return -1;
-    if (got == 0) break;
-    filled += static_cast<std::size_t>(got);
-  }
-  return static_cast<ssize_t>(filled);
-}
-
 // Writes the data lines and the empty data line; false on a read error.
 bool EncodeData(int plainFd, ReplacementFile& out) {
   constexpr std::size_t kLinesPerChunk = 1456;
@@ -107,7 +76,7 @@ bool EncodeData(int plainFd, ReplacementFile& out) {
   // A full line is its length character, its groups and CR LF.
   std::vector<char> text((1 + kFullLineChars + 2) * kLinesPerChunk);
   for (;;) {
-    const ssize_t got = ReadFully(plainFd, plain.data(), plain.size());
+    const ssize_t got = ReadFull(plainFd, plain.data(), plain.size());
     if (got < 0) return false;
     const auto count = static_cast<std::size_t>(got);
     std::size_t length = 0;
@@ -226,18 +195,18 @@ bool EncodeFile(const std::string& plainName, const std::string& encodedExtensio
   // The name goes into the header; one that decoding couldn't restore whole isn't encoded.
   if (!IsPortableBareName(plainName)) return Abandon(dialogs, "Illegal file name " + plainName);
   struct stat plainInfo {};
-  const FileDescriptor plain(OpenRegularFile(plainName, plainInfo));
-  if (plain.Get() < 0) return Abandon(dialogs, CantOpenFile(plainName));
+  const UniqueFd plain = OpenForReading(plainName, plainInfo);
+  if (!plain.valid()) return Abandon(dialogs, CantOpenFile(plainName));
 
   const std::string encodedName = EncodedNameFor(plainName, encodedExtension);
   struct stat encodedInfo {};
-  if (!IsBareName(encodedName) || (lstat(encodedName.c_str(), &encodedInfo) == 0 && IsSameFile(plainInfo, encodedInfo)))
+  if (!IsBareName(encodedName) || (Syscalls().Lstat(encodedName.c_str(), &encodedInfo) == 0 && IsSameFile(plainInfo, encodedInfo)))
     return Abandon(dialogs, CantCreate(encodedName));
   ReplacementFile encoded(encodedName);
   if (!encoded.IsOpen()) return Abandon(dialogs, CantCreate(encodedName));
 
   encoded.Write("begin 644 " + plainName + kLineEnd);
-  if (!EncodeData(plain.Get(), encoded)) return Abandon(dialogs, CantRead(plainName));
+  if (!EncodeData(plain.get(), encoded)) return Abandon(dialogs, CantRead(plainName));
   encoded.Write(std::string("end") + kLineEnd);
   if (encoded.Commit() == ReplacementFile::Outcome::Failed) return Abandon(dialogs, CantWrite(encodedName));
   return true;
@@ -245,9 +214,9 @@ bool EncodeFile(const std::string& plainName, const std::string& encodedExtensio
 
 bool DecodeFile(const std::string& encodedName, Dialogs& dialogs, ExistingPlainFile existing) {
   struct stat encodedInfo {};
-  const FileDescriptor encoded(OpenRegularFile(encodedName, encodedInfo));
-  if (encoded.Get() < 0) return Abandon(dialogs, CantOpenFile(encodedName));
-  TextLineReader reader(encoded.Get());
+  const UniqueFd encoded = OpenForReading(encodedName, encodedInfo);
+  if (!encoded.valid()) return Abandon(dialogs, CantOpenFile(encodedName));
+  TextLineReader reader(encoded.get());
 
   std::string_view line;
   do {
@@ -262,7 +231,7 @@ bool DecodeFile(const std::string& encodedName, Dialogs& dialogs, ExistingPlainF
   const std::string& plainName = header->name;
   struct stat plainInfo {};
   if (!IsBareName(plainName)) return Abandon(dialogs, kIllegalHeaderName);
-  if (lstat(plainName.c_str(), &plainInfo) == 0) {
+  if (Syscalls().Lstat(plainName.c_str(), &plainInfo) == 0) {
     if (!S_ISREG(plainInfo.st_mode) || IsSameFile(plainInfo, encodedInfo)) return Abandon(dialogs, kIllegalHeaderName);
     if (existing == ExistingPlainFile::Keep) return true;
   }

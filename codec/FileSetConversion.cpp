@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
@@ -11,7 +10,11 @@
 
 #include "codec/EncodedFile.h"
 #include "codec/FileNames.h"
+#include "fileio/FileIo.h"
+#include "fileio/RenameWithoutReplacing.h"
 #include "fileio/ReplacementFile.h"
+#include "fileio/SameContent.h"
+#include "fileio/Wildcard.h"
 #include "exam/Dialogs.h"
 #include "textutil/Text.h"
 
@@ -23,14 +26,6 @@ void Report(Dialogs& dialogs, const std::string& text) {
   dialogs.MessageBox(MessageKind::Error, LimitText(text, kMessageLimit));
 }
 
-bool HaveSameContent(const std::string& a, const std::string& b) {
-  std::ifstream first(a, std::ios::binary);
-  std::ifstream second(b, std::ios::binary);
-  if (!first || !second) return false;
-  return std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
-                    std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>());
-}
-
 // A marker whose question name is taken (a run that ended without its exit
 // conversion, and a start-up that decoded the question again): a marker with
 // the same text is a spare copy and goes; any other stays, so nothing is lost.
@@ -39,7 +34,7 @@ void RestoreQuestionName(const std::string& markerName, Dialogs& dialogs) {
   if (RenameWithoutReplacing(markerName, questionName)) return;
   if (errno != EEXIST) return;
   if (HaveSameContent(markerName, questionName))
-    unlink(markerName.c_str());
+    RemoveFile(markerName);
   else
     Report(dialogs, "File name taken: " + questionName);
 }
@@ -59,7 +54,7 @@ void EncodeAndDelete(const std::vector<std::string>& names, const std::string& e
     written.insert(encodedName);
     completed.push_back(name);
   }
-  for (const std::string& name : completed) unlink(name.c_str());
+  for (const std::string& name : completed) RemoveFile(name);
 }
 
 std::string ReadWhole(const std::string& name) {
@@ -87,7 +82,7 @@ void KeepDamagedCopy(const std::string& encodedName) {
 }  // namespace
 
 void ConvertFileSet(const std::string& pattern, Dialogs& dialogs) {
-  const std::vector<std::string> names = ListMatchingFiles(pattern);
+  const std::vector<std::string> names = ListMatchingFiles(".", pattern);
   if (pattern == "*.DON") {
     for (const std::string& name : names) RestoreQuestionName(name, dialogs);
   } else if (pattern == "*.QSN") {

@@ -10,6 +10,7 @@
 #include "shell/GradeLog.h"
 #include "tests/support/ClockReadings.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SyscallFaults.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/FixedClock.h"
 
@@ -59,10 +60,12 @@ TEST_F(GradeLogTest, OpenFailureStopsWithTheErrorNumber) {
 }
 
 TEST_F(GradeLogTest, DiskFullClosesTheLogThenTheNextLineStops) {
-  ASSERT_EQ(symlink("/dev/full", "SMITH.GD$"), 0);
   GradeLog log(dialogs_, clock_);
   log.Open("SMITH.GD$");
-  log.LogLine("opening");
+  {
+    const SyscallFaults diskFull(Syscall::Write, 1, ENOSPC);
+    log.LogLine("opening");
+  }
   EXPECT_FALSE(log.IsOpen());
   EXPECT_EQ(dialogs_.Messages(MessageKind::Error), std::vector<std::string>{kDiskFull});
   EXPECT_EXIT(

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <string>
+
+// Renames `from` to `to` unless `to` exists (then false with EEXIST), and
+// brings the directory entry to disk; false, with errno, on any failure.
+bool RenameWithoutReplacing(const std::string& from, const std::string& to);
