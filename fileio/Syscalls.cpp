@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -30,7 +29,13 @@ const SyscallTable kReal = {
     .MakeTemporary = mkostemp,
     .GetStatusFlags = [](int fd) { return fcntl(fd, F_GETFL); },
     .SetStatusFlags = [](int fd, int flags) { return fcntl(fd, F_SETFL, flags); },
-    .LockExclusive = [](int fd) { return flock(fd, LOCK_EX | LOCK_NB); },
+    .LockExclusive =
+        [](int fd) {
+          struct flock whole {};
+          whole.l_type = F_WRLCK;
+          whole.l_whence = SEEK_SET;
+          return fcntl(fd, F_OFD_SETLK, &whole);
+        },
 };
 
 SyscallTable current = kReal;

@@ -30,7 +30,7 @@ struct SyscallTable {
   // fcntl(F_GETFL / F_SETFL).
   int (*GetStatusFlags)(int fd);
   int (*SetStatusFlags)(int fd, int flags);
-  // flock(LOCK_EX | LOCK_NB).
+  // An exclusive lock on the whole file, taken at once or not at all (F_OFD_SETLK).
   int (*LockExclusive)(int fd);
 };
 
