@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -14,9 +13,11 @@
 
 #include "codec/DataGroups.h"
 #include "codec/FileNames.h"
+#include "fileio/FileIo.h"
 #include "fileio/OpenRegular.h"
 #include "fileio/ReplacementFile.h"
 #include "codec/SimdGroups.h"
+#include "fileio/Syscalls.h"
 #include "fileio/TextLineReader.h"
 #include "exam/Dialogs.h"
 #include "textutil/Text.h"
@@ -39,11 +40,11 @@ bool Abandon(Dialogs& dialogs, const std::string& text) {
   return false;
 }
 
-std::string CantRead(const std::string& name) { return "Can't read file " + name; }
 
+// A regular file opened for reading, with its status.
 UniqueFd OpenForReading(const std::string& name, struct stat& info) {
   UniqueFd fd = OpenRegularFile(name, O_RDONLY);
-  if (fd.valid() && fstat(fd.get(), &info) != 0) return UniqueFd();
+  if (fd.valid() && Syscalls().Fstat(fd.get(), &info) != 0) return UniqueFd();
   return fd;
 }
 
@@ -83,19 +84,6 @@ std::size_t EncodeLine(const unsigned char* bytes, std::size_t count, char* out)
   return static_cast<std::size_t>(p - out);
 }
 
-// Fills `buffer` as far as the file allows; -1 on a read error.
-ssize_t ReadFully(int fd, unsigned char* buffer, std::size_t size) {
-  std::size_t filled = 0;
-  while (filled < size) {
-    const ssize_t got = read(fd, buffer + filled, size - filled);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return -1;
-    if (got == 0) break;
-    filled += static_cast<std::size_t>(got);
-  }
-  return static_cast<ssize_t>(filled);
-}
-
 // Writes the data lines and the empty data line; false on a read error.
 bool EncodeData(int plainFd, ReplacementFile& out) {
   constexpr std::size_t kLinesPerChunk = 1456;
@@ -103,7 +91,7 @@ bool EncodeData(int plainFd, ReplacementFile& out) {
   // A full line is its length character, its groups and CR LF.
   std::vector<char> text((1 + kFullLineChars + 2) * kLinesPerChunk);
   for (;;) {
-    const ssize_t got = ReadFully(plainFd, plain.data(), plain.size());
+    const ssize_t got = ReadFull(plainFd, plain.data(), plain.size());
     if (got < 0) return false;
     const auto count = static_cast<std::size_t>(got);
     std::size_t length = 0;
@@ -232,14 +220,15 @@ class PlainComparison {
 
   // After the whole decoding: how the plain file stands to it.
   PlainCopy Outcome() {
+    if (failed_) return PlainCopy::Unreadable;
     if (!matches_) return PlainCopy::Other;
     if (next_ < size_ || Fill()) return PlainCopy::Extends;
-    return failed_ ? PlainCopy::Other : PlainCopy::Same;
+    return failed_ ? PlainCopy::Unreadable : PlainCopy::Same;
   }
 
  private:
   bool Fill() {
-    const ssize_t got = ReadFully(plainFd_, reinterpret_cast<unsigned char*>(plain_), sizeof plain_);
+    const ssize_t got = ReadFull(plainFd_, plain_, sizeof plain_);
     if (got < 0) failed_ = true;
     next_ = 0;
     size_ = got > 0 ? static_cast<std::size_t>(got) : 0;
@@ -296,6 +285,7 @@ std::optional<std::string> OpenAtData(const std::string& encodedName, UniqueFd& 
 std::string CantOpenFile(const std::string& name) { return "Can't open file " + name; }
 std::string CantCreate(const std::string& name) { return "Can't open " + name + ";Major error"; }
 std::string FileNameTaken(const std::string& name) { return "File name taken: " + name; }
+std::string CantRead(const std::string& name) { return "Can't read file " + name; }
 std::string CantWrite(const std::string& name) { return "Can't write " + name + ";Major error"; }
 
 std::string EncodedNameFor(const std::string& plainName, const std::string& encodedExtension) {
@@ -313,7 +303,7 @@ bool WriteEncoding(const std::string& plainName, const std::string& encodedName,
   const UniqueFd plain = OpenForReading(plainName, plainInfo);
   if (!plain.valid()) return Abandon(dialogs, CantOpenFile(plainName));
   struct stat encodedInfo {};
-  if (!IsBareName(encodedName) || (lstat(encodedName.c_str(), &encodedInfo) == 0 && IsSameFile(plainInfo, encodedInfo)))
+  if (!IsBareName(encodedName) || (Syscalls().Lstat(encodedName.c_str(), &encodedInfo) == 0 && IsSameFile(plainInfo, encodedInfo)))
     return Abandon(dialogs, CantCreate(encodedName));
   encoded.emplace(encodedName);
   if (!encoded->IsOpen()) return Abandon(dialogs, CantCreate(encodedName));
@@ -372,7 +362,7 @@ bool DecodeFile(const std::string& encodedName, Dialogs& dialogs, ExistingPlainF
   // Never the file being read, and only ever a regular file replaced.
   const std::string& plainName = *name;
   struct stat plainInfo {};
-  if (lstat(plainName.c_str(), &plainInfo) == 0) {
+  if (Syscalls().Lstat(plainName.c_str(), &plainInfo) == 0) {
     if (!S_ISREG(plainInfo.st_mode) || IsSameFile(plainInfo, encodedInfo)) return Abandon(dialogs, kIllegalHeaderName);
     if (existing == ExistingPlainFile::Refuse) return Abandon(dialogs, FileNameTaken(plainName));
   }
@@ -390,32 +380,17 @@ bool DecodeFile(const std::string& encodedName, Dialogs& dialogs, ExistingPlainF
   return true;
 }
 
-PlainCopy ComparePlainCopy(const std::string& encodedName, const std::string& plainName) {
+PlainCopy ComparePlainCopy(const std::string& encodedName, int plainFd) {
   struct stat encodedInfo {};
-  struct stat plainInfo {};
   const UniqueFd encoded = OpenForReading(encodedName, encodedInfo);
-  const UniqueFd plain = OpenForReading(plainName, plainInfo);
-  if (!encoded.valid() || !plain.valid()) return PlainCopy::Other;
+  // One the exam may not read holds what no plain file can be shown to hold.
+  if (!encoded.valid()) return errno == EACCES || errno == EPERM ? PlainCopy::Other : PlainCopy::Unreadable;
   TextLineReader reader(encoded.get());
-  if (!ReadHeaderName(reader, encodedName).fault.empty()) return PlainCopy::Other;
-  PlainComparison comparison(plain.get());
-  if (DecodeBody(reader, comparison) != nullptr || reader.Failed()) return PlainCopy::Other;
-  return comparison.Outcome();
-}
-
-bool HaveSameContent(const std::string& first, const std::string& second) {
-  struct stat firstInfo {};
-  struct stat secondInfo {};
-  const UniqueFd a = OpenForReading(first, firstInfo);
-  const UniqueFd b = OpenForReading(second, secondInfo);
-  if (!a.valid() || !b.valid() || firstInfo.st_size != secondInfo.st_size) return false;
-  PlainComparison comparison(b.get());
-  std::vector<unsigned char> buffer(1 << 16);
-  for (;;) {
-    const ssize_t got = ReadFully(a.get(), buffer.data(), buffer.size());
-    if (got < 0) return false;
-    if (got == 0) break;
-    if (!comparison.Write(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(got))) return false;
-  }
-  return comparison.Outcome() == PlainCopy::Same;
+  const bool headerFits = ReadHeaderName(reader, encodedName).fault.empty();
+  PlainComparison comparison(plainFd);
+  const bool whole = headerFits && DecodeBody(reader, comparison) == nullptr;
+  if (reader.Failed()) return PlainCopy::Unreadable;
+  const PlainCopy copy = comparison.Outcome();
+  if (copy == PlainCopy::Unreadable) return copy;
+  return whole ? copy : PlainCopy::Other;
 }

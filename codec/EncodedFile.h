@@ -44,15 +44,15 @@ bool DecodeInto(const std::string& encodedName, ReplacementFile& out, Dialogs& d
 enum class PlainCopy {
   Same,     // exactly its content
   Extends,  // its content, then more (a log that grew)
-  Other,    // anything else, also when either can't be read or the encoded file is damaged
+  Other,       // anything else: the encoded file damaged or one the exam may not read included
+  Unreadable,  // a read of the encoded file failed: nothing is known
 };
-PlainCopy ComparePlainCopy(const std::string& encodedName, const std::string& plainName);
-
-// Whether two regular files hold the same bytes; false when either can't be read.
-bool HaveSameContent(const std::string& first, const std::string& second);
+// The plain file is read from `plainFd` (at its start).
+PlainCopy ComparePlainCopy(const std::string& encodedName, int plainFd);
 
 // The message texts that the conversion shares.
 std::string CantOpenFile(const std::string& name);
 std::string CantCreate(const std::string& name);
 std::string FileNameTaken(const std::string& name);
 std::string CantWrite(const std::string& name);
+std::string CantRead(const std::string& name);

@@ -1,7 +1,7 @@
 #include "codec/FileSetConversion.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +13,12 @@
 #include "codec/FileNames.h"
 #include "exam/Dialogs.h"
 #include "fileio/DirectorySync.h"
+#include "fileio/FileIo.h"
+#include "fileio/OpenRegular.h"
+#include "fileio/RenameWithoutReplacing.h"
 #include "fileio/ReplacementFile.h"
+#include "fileio/SameContent.h"
+#include "fileio/Syscalls.h"
 #include "fileio/Wildcard.h"
 #include "textutil/Text.h"
 
@@ -109,7 +114,7 @@ std::vector<Decoding> PlanDecodings(const std::string& pattern, const std::strin
 // kept as it is; the exit finds out whether it holds its encoded copy.
 bool PlainFileIsThere(const std::string& plain, Dialogs& dialogs) {
   struct stat info {};
-  if (lstat(plain.c_str(), &info) != 0) return false;
+  if (Syscalls().Lstat(plain.c_str(), &info) != 0) return false;
   if (!S_ISREG(info.st_mode)) Report(dialogs, CantOpenFile(plain));
   return true;
 }
@@ -154,7 +159,7 @@ void RestoreQuestionName(const std::string& markerName, Dialogs& dialogs) {
   if (RenameWithoutReplacing(markerName, questionName)) return;
   if (errno != EEXIST) return;
   if (HaveSameContent(markerName, questionName))
-    unlink(markerName.c_str());
+    RemoveFile(markerName);
   else
     Report(dialogs, FileNameTaken(questionName));
 }
@@ -175,13 +180,23 @@ struct Encoding {
 // the encoded copy can't be replaced at all.
 bool Weigh(Encoding& encoding, Dialogs& dialogs) {
   struct stat info {};
-  const bool there = lstat(encoding.encoded.c_str(), &info) == 0;
+  const bool there = Syscalls().Lstat(encoding.encoded.c_str(), &info) == 0;
   if (!there && errno == ENOENT) return true;
   if (!there || !S_ISREG(info.st_mode)) {
     Report(dialogs, CantCreate(encoding.encoded));
     return false;
   }
-  const PlainCopy copy = ComparePlainCopy(encoding.encoded, encoding.plain);
+  const UniqueFd plain = OpenRegularFile(encoding.plain, O_RDONLY);
+  if (!plain.valid()) {
+    Report(dialogs, CantOpenFile(encoding.plain));
+    return false;
+  }
+  const PlainCopy copy = ComparePlainCopy(encoding.encoded, plain.get());
+  // Nothing is known of it this time: both stay as they are.
+  if (copy == PlainCopy::Unreadable) {
+    Report(dialogs, CantRead(encoding.encoded));
+    return false;
+  }
   encoding.unchanged = copy == PlainCopy::Same;
   encoding.keepAside = copy == PlainCopy::Other;
   return true;
@@ -240,15 +255,9 @@ void EncodeAndDelete(std::vector<Encoding>& encodings, Dialogs& dialogs, Convers
         encoding.file = PendingReplacement();
       }
   }
-  bool keptAny = false;
   for (Encoding& encoding : encodings)
-    if (encoding.file.valid() && encoding.keepAside) {
-      if (KeepAside(encoding.encoded, dialogs))
-        keptAny = true;
-      else
-        encoding.file = PendingReplacement();
-    }
-  if (keptAny) SyncDirectoryOf(".");
+    if (encoding.file.valid() && encoding.keepAside && !KeepAside(encoding.encoded, dialogs))
+      encoding.file = PendingReplacement();
   std::vector<const Encoding*> completed;
   for (Encoding& encoding : encodings) {
     if (encoding.unchanged) {
@@ -261,7 +270,7 @@ void EncodeAndDelete(std::vector<Encoding>& encodings, Dialogs& dialogs, Convers
     }
   }
   if (anyWritten && !SyncDirectoryOf(".")) return;
-  for (const Encoding* encoding : completed) unlink(encoding->plain.c_str());
+  for (const Encoding* encoding : completed) RemoveFile(encoding->plain);
 }
 
 void EncodeSets(std::initializer_list<std::pair<const char*, const char*>> sets, Dialogs& dialogs,
@@ -304,7 +313,8 @@ DeferredLogs ConvertAtStartUp(Dialogs& dialogs, ConversionProgress* progress) {
   std::vector<Decoding> now;
   for (Decoding& log : PlanDecodings("*.GDX", ".GDX", dialogs)) {
     struct stat info {};
-    if (EncodedNameFor(log.plain, ".GDX") == log.encoded && lstat(log.plain.c_str(), &info) != 0 && errno == ENOENT)
+    if (EncodedNameFor(log.plain, ".GDX") == log.encoded &&
+        Syscalls().Lstat(log.plain.c_str(), &info) != 0 && errno == ENOENT)
       deferred.Add(log.plain, log.encoded);
     else
       now.push_back(std::move(log));

@@ -5,18 +5,30 @@
 
 #include <cerrno>
 
+#include "fileio/Syscalls.h"
+
+namespace {
+
+int NotRegularError(mode_t mode) {
+  if (S_ISDIR(mode)) return EISDIR;
+  if (S_ISLNK(mode)) return ELOOP;
+  return EINVAL;
+}
+
+}  // namespace
+
 UniqueFd OpenRegularFile(const std::string& name, int flags, mode_t mode) {
-  int fd;
-  do fd = open(name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
-  while (fd < 0 && errno == EINTR);
-  UniqueFd file(fd);
-  if (!file.valid()) return file;
+  UniqueFd fd(Syscalls().Open(name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode));
+  if (!fd.valid()) return fd;
   struct stat info {};
-  if (fstat(fd, &info) != 0) return UniqueFd();
+  if (Syscalls().Fstat(fd.get(), &info) != 0) return UniqueFd();
   if (!S_ISREG(info.st_mode)) {
-    errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-    return UniqueFd();
+    const int error = NotRegularError(info.st_mode);
+    fd = UniqueFd();
+    errno = error;
+    return fd;
   }
-  if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return UniqueFd();
-  return file;
+  const int status = Syscalls().GetStatusFlags(fd.get());
+  if (status < 0 || Syscalls().SetStatusFlags(fd.get(), status & ~O_NONBLOCK) != 0) return UniqueFd();
+  return fd;
 }

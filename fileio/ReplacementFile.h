@@ -1,14 +1,18 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <string>
+
+#include "fileio/UniqueFd.h"
 
 class PendingReplacement;
 
 // A file that appears under its name only when complete: written to a
-// temporary file beside it, flushed to disk and renamed into place. Until
-// Commit succeeds the named file (if any) is untouched; a temporary that is
-// never committed is removed.
+// temporary file beside it, flushed to disk and renamed into place, then the
+// directory is synced. Until Commit succeeds the named file (if any) is
+// untouched; a temporary that is never committed is removed.
 class ReplacementFile {
  public:
   enum class Existing { Replace, Keep };
@@ -19,7 +23,12 @@ class ReplacementFile {
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_.valid(); }
+  // The errno of the first failure.
+  int Error() const { return error_; }
+
+  // The owner (where we may keep it) and the mode of the file it replaces.
+  bool TakeOwnerAndMode(const struct stat& original);
 
   // Buffered; false once any write has failed.
   bool Write(const char* bytes, std::size_t count);
@@ -37,13 +46,13 @@ class ReplacementFile {
 
  private:
   bool Flush();
-  bool WriteAll(const char* bytes, std::size_t count);
+  bool Fail();
   void Discard();
 
   std::string name_;
   std::string temporaryName_;
-  int fd_ = -1;
-  bool failed_ = false;
+  UniqueFd fd_;
+  int error_ = 0;
   std::size_t used_ = 0;
   char buffer_[1 << 16];
 };
@@ -74,9 +83,6 @@ class PendingReplacement {
 // Flushes every file of the file system that holds `directory` to disk
 // (one syncfs); false, with errno set, when that fails.
 bool SyncFileSystemOf(const std::string& directory);
-
-// rename() that fails with EEXIST instead of replacing an existing `to`.
-bool RenameWithoutReplacing(const std::string& from, const std::string& to);
 
 // Removes temporary files that an interrupted ReplacementFile left in the
 // current directory; none of them is ever a complete copy of anything.

@@ -2,7 +2,8 @@
 
 #include <utility>
 
-// Owns a file descriptor and closes it on destruction.
+// Owns a file descriptor and closes it on destruction (a close that can fail
+// usefully, as before a rename, is made with Close).
 class UniqueFd {
  public:
   UniqueFd() = default;
@@ -22,6 +23,8 @@ class UniqueFd {
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
   int release() { return std::exchange(fd_, -1); }
+  // Closes now; false, with errno set, when close() fails.
+  bool Close();
 
  private:
   void Reset();

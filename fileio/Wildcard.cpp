@@ -4,24 +4,32 @@
 
 namespace {
 
-char Folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
-bool Matches(std::string_view pattern, std::string_view name) {
-  if (pattern.empty()) return name.empty();
-  if (pattern[0] == '*') {
-    for (std::size_t skip = 0; skip <= name.size(); ++skip)
-      if (Matches(pattern.substr(1), name.substr(skip))) return true;
-    return false;
-  }
-  if (name.empty()) return false;
-  if (pattern[0] != '?' && Folded(pattern[0]) != Folded(name[0])) return false;
-  return Matches(pattern.substr(1), name.substr(1));
-}
+bool SameFolded(char a, char b) { return UpperAscii(a) == UpperAscii(b); }
 
 }  // namespace
 
 bool MatchesWildcard(std::string_view pattern, std::string_view name) {
-  return !name.empty() && name[0] != '.' && Matches(pattern, name);
+  if (name.empty() || name.front() == '.') return false;
+  // Backtracking to the last "*" only: linear in practice, never exponential.
+  std::size_t p = 0, n = 0, starAt = std::string_view::npos, resumeAt = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      starAt = p++;
+      resumeAt = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || SameFolded(pattern[p], name[n]))) {
+      ++p;
+      ++n;
+    } else if (starAt != std::string_view::npos) {
+      p = starAt + 1;
+      n = ++resumeAt;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
 }
 
 std::vector<std::string> ListMatchingFiles(const std::string& directory, const std::string& pattern) {
@@ -29,7 +37,7 @@ std::vector<std::string> ListMatchingFiles(const std::string& directory, const s
   DIR* dir = opendir(directory.c_str());
   if (dir == nullptr) return names;
   while (const dirent* entry = readdir(dir))
-    if (MatchesWildcard(pattern, entry->d_name)) names.emplace_back(entry->d_name);
+    if (MatchesWildcard(pattern, entry->d_name)) names.push_back(entry->d_name);
   closedir(dir);
   return names;
 }

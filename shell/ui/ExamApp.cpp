@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "answer/AnswerFlow.h"
 #include "codec/FileSetConversion.h"
@@ -12,6 +13,7 @@
 #include "shell/CommentCommand.h"
 #include "shell/ConsoleDialogs.h"
 #include "exam/ExamCommands.h"
+#include "exam/FatalStop.h"
 #include "shell/ProctorFunctions.h"
 #include "shell/SettingsRecord.h"
 #include "shell/SignIn.h"
@@ -28,6 +30,7 @@
 TExamApp::TExamApp(std::unique_ptr<TerminalBackend> backend, const Clock& clock)
     : TApplication(std::move(backend)), clock_(clock), dialogs_(*this), log_(dialogs_, clock) {
   initialise();
+  stopUnlessTheDirectoryIsOurs();
   // The factorial's console lines are written over the screen, which is then repainted.
   SetConsoleWriter([this](std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
@@ -48,6 +51,21 @@ TExamApp::TExamApp(std::unique_ptr<TerminalBackend> backend, const Clock& clock)
 }
 
 TExamApp::~TExamApp() { SetConsoleWriter({}); }
+
+void TExamApp::stopUnlessTheDirectoryIsOurs() {
+  switch (lock_.Result()) {
+    case DirectoryLock::State::Held:
+      return;
+    case DirectoryLock::State::Busy:
+      dialogs_.MessageBox(MessageKind::Error, "An exam is already running in this directory. Call the proctor.");
+      StopProgram(kDirectoryBusyExit);
+    case DirectoryLock::State::NotCreated:
+      RestoreTerminal();
+      std::fprintf(stderr, "The exam can't create its lock file %s in this directory: %s.\n", kLockFileName,
+                   std::strerror(lock_.Error()));
+      StopProgram(kLockFileNotCreatedExit);
+  }
+}
 
 void TExamApp::done() {
   if (done_) return;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "codec/FileSetConversion.h"
+#include "fileio/DirectoryLock.h"
 #include "questions/ExamState.h"
 #include "shell/GradeLog.h"
 #include "shell/ui/TvDialogs.h"
@@ -41,7 +42,12 @@ class TExamApp : public TApplication {
   void newQuestion();
   void openQuestionWindow();
   void dosShell();
+  // Ends the program unless this run holds the directory's lock.
+  void stopUnlessTheDirectoryIsOurs();
 
+  // First, so that it is held before anything in the directory is touched
+  // and until the exit conversion has finished.
+  DirectoryLock lock_;
   const Clock& clock_;
   TvDialogs dialogs_;
   GradeLog log_;
