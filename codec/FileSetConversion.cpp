@@ -33,9 +33,12 @@ void Report(Dialogs& dialogs, const std::string& text) {
 
 class Progress {
  public:
-  Progress(ConversionProgress* observer, int total) : observer_(observer), total_(total) { Tell(); }
-  void Step() {
-    ++done_;
+  Progress(ConversionProgress* observer, std::size_t total) : observer_(observer), total_(static_cast<int>(total)) {
+    Tell();
+  }
+  void Step(std::size_t files = 1) {
+    if (files == 0) return;
+    done_ += static_cast<int>(files);
     Tell();
   }
 
@@ -90,9 +93,10 @@ struct Decoding {
 // name of its header. Where several name the same plain file, the one whose
 // own name matches the header wins (a renamed file still restores its name
 // when no other claims it); the others are left as they are.
-std::vector<Decoding> PlanDecodings(const std::string& pattern, const std::string& extension, Dialogs& dialogs) {
+std::vector<Decoding> PlanDecodings(const std::vector<std::string>& names, const std::string& extension,
+                                    Dialogs& dialogs) {
   std::vector<Decoding> claims;
-  for (const std::string& name : WithoutCaseTwins(ListMatchingFiles(".", pattern), extension, dialogs))
+  for (const std::string& name : WithoutCaseTwins(names, extension, dialogs))
     if (const std::optional<std::string> plain = PlainNameInHeader(name, dialogs)) claims.push_back({name, *plain});
   std::map<std::string, std::size_t> winner;
   for (std::size_t i = 0; i < claims.size(); ++i) {
@@ -121,8 +125,7 @@ bool PlainFileIsThere(const std::string& plain, Dialogs& dialogs) {
 
 // Every decoding is written to a temporary first; the lot is then made
 // durable with one sync and renamed into place, never over a file there.
-void DecodeAll(const std::vector<Decoding>& decodings, Dialogs& dialogs, ConversionProgress* observer) {
-  Progress progress(observer, static_cast<int>(decodings.size()));
+void DecodeAll(const std::vector<Decoding>& decodings, Dialogs& dialogs, Progress& progress) {
   std::vector<PendingReplacement> written;
   for (const Decoding& decoding : decodings) {
     if (!PlainFileIsThere(decoding.plain, dialogs)) {
@@ -239,7 +242,7 @@ bool KeepAside(const std::string& encoded, Dialogs& dialogs) {
 // once that is on disk are the plain files deleted. At every moment each
 // file has a complete copy.
 void EncodeAndDelete(std::vector<Encoding>& encodings, Dialogs& dialogs, ConversionProgress* observer) {
-  Progress progress(observer, static_cast<int>(encodings.size()));
+  Progress progress(observer, encodings.size());
   bool anyWritten = false;
   for (Encoding& encoding : encodings) {
     if (Weigh(encoding, dialogs) && !encoding.unchanged) {
@@ -286,7 +289,8 @@ void EncodeSets(std::initializer_list<std::pair<const char*, const char*>> sets,
 void DeferredLogs::Decode(const std::string& logName, Dialogs& dialogs) {
   const auto waiting = encoded_.find(logName);
   if (waiting == encoded_.end()) return;
-  DecodeAll({{waiting->second, logName}}, dialogs, nullptr);
+  Progress quiet(nullptr, 1);
+  DecodeAll({{waiting->second, logName}}, dialogs, quiet);
   encoded_.erase(waiting);
 }
 
@@ -297,21 +301,24 @@ void ConvertFileSet(const std::string& pattern, Dialogs& dialogs) {
     EncodeSets({{"*.QSN", ".QSX"}}, dialogs, nullptr);
   } else if (pattern == "*.GD$") {
     EncodeSets({{"*.GD$", ".GDX"}}, dialogs, nullptr);
-  } else if (pattern == "*.GDX") {
-    DecodeAll(PlanDecodings(pattern, ".GDX", dialogs), dialogs, nullptr);
-  } else if (pattern == "*.QSX") {
-    DecodeAll(PlanDecodings(pattern, ".QSX", dialogs), dialogs, nullptr);
+  } else if (pattern == "*.GDX" || pattern == "*.QSX") {
+    Progress quiet(nullptr, 0);
+    DecodeAll(PlanDecodings(ListMatchingFiles(".", pattern), pattern.substr(1), dialogs), dialogs, quiet);
   }
 }
 
-DeferredLogs ConvertAtStartUp(Dialogs& dialogs, ConversionProgress* progress) {
+DeferredLogs ConvertAtStartUp(Dialogs& dialogs, ConversionProgress* observer) {
   RemoveLeftoverTemporaryFiles();
   // A log under its own name with no plain copy yet waits for its student;
   // any other (a renamed one, a leftover beside it) is dealt with now, as
   // before, so that the exit leaves the directory as it would have.
+  // Every encoded file counts once: done when it is left for later, or decoded.
+  const std::vector<std::string> logs = ListMatchingFiles(".", "*.GDX");
+  const std::vector<std::string> questions = ListMatchingFiles(".", "*.QSX");
+  Progress progress(observer, logs.size() + questions.size());
   DeferredLogs deferred;
   std::vector<Decoding> now;
-  for (Decoding& log : PlanDecodings("*.GDX", ".GDX", dialogs)) {
+  for (Decoding& log : PlanDecodings(logs, ".GDX", dialogs)) {
     struct stat info {};
     if (EncodedNameFor(log.plain, ".GDX") == log.encoded &&
         Syscalls().Lstat(log.plain.c_str(), &info) != 0 && errno == ENOENT)
@@ -319,7 +326,8 @@ DeferredLogs ConvertAtStartUp(Dialogs& dialogs, ConversionProgress* progress) {
     else
       now.push_back(std::move(log));
   }
-  for (Decoding& question : PlanDecodings("*.QSX", ".QSX", dialogs)) now.push_back(std::move(question));
+  for (Decoding& question : PlanDecodings(questions, ".QSX", dialogs)) now.push_back(std::move(question));
+  progress.Step(logs.size() + questions.size() - now.size());
   DecodeAll(now, dialogs, progress);
   return deferred;
 }
