@@ -7,7 +7,7 @@ on a fresh 80x25 pseudo-terminal with a warm cache.
 
 start: from starting the program to the sign-in box on the screen;
 exit:  from the `y` that confirms Alt-X to the end of the process.
-Each figure is the median of RUNS runs after one warm-up run.
+Each figure is the median (and the fastest) of RUNS runs after one warm-up run.
 """
 import binascii, fcntl, os, pty, random, select, shutil, struct, sys, tempfile, termios, time
 
@@ -108,7 +108,7 @@ for count in sizes:
         results = sorted(one_run(directory) for _ in range(runs))
         starts = sorted(r[0] for r in results)
         exits = sorted(r[1] for r in results)
-        print("N = %5d: start %7.1f ms, exit %7.1f ms (medians of %d runs)"
-              % (count, starts[len(starts) // 2], exits[len(exits) // 2], runs), flush=True)
+        print("N = %5d: start %7.1f ms (fastest %7.1f), exit %7.1f ms (fastest %7.1f), medians of %d runs"
+              % (count, starts[len(starts) // 2], starts[0], exits[len(exits) // 2], exits[0], runs), flush=True)
     finally:
         shutil.rmtree(directory)

@@ -158,6 +158,12 @@ void DecodeAll(const std::vector<Decoding>& decodings, Dialogs& dialogs, Progres
 // conversion, and a start-up that decoded the question again): a marker with
 // the same text is a spare copy and goes; any other stays, so nothing is lost.
 void RestoreQuestionName(const std::string& markerName, Dialogs& dialogs) {
+  struct stat info {};
+  if (Syscalls().Lstat(markerName.c_str(), &info) != 0) return;
+  if (!S_ISREG(info.st_mode)) {
+    Report(dialogs, CantOpenFile(markerName));
+    return;
+  }
   const std::string questionName = WithExtension(markerName, ".QSN");
   if (RenameWithoutReplacing(markerName, questionName)) return;
   if (errno != EEXIST) return;

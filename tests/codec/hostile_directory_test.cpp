@@ -277,6 +277,13 @@ TEST_F(HostileDirectoryTest, EveryListedNameAsSomethingOdd) {
             room.Put("GOOD.QSX", EncodedText("GOOD.QSN", "Q:good\r\n"));
             room.mustKeep.push_back(History("SMITH", 10));
             room.mustKeep.push_back("Q:good\r\n");
+          },
+          [](const TempDir& dir) {
+            // Left where they were, as what they were.
+            for (const char* kind : kEveryKind) {
+              const fs::path odd = dir.Path() / (std::string("ODD") + kind);
+              EXPECT_TRUE(fs::exists(fs::symlink_status(odd))) << odd;
+            }
           }});
   }
 }
