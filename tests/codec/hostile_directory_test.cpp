@@ -193,9 +193,9 @@ TEST_F(HostileDirectoryTest, EachRowLosesNothingAndTouchesNothingOutside) {
          room.Put("MULT.QSX", EncodedText("MULT.QSN", "Q:the real question\r\n"));
          room.Put("AAA.GDX", EncodedText("MULT.QSN", "Q:forged\r\n"));
        },
-       [](const TempDir& dir) {
-         EXPECT_EQ(DecodedContent(dir.Path() / "MULT.QSX"), "Q:the real question\r\n");
-         EXPECT_EQ(dir.Read("AAA.GDX"), EncodedText("MULT.QSN", "Q:forged\r\n"));
+       [](const TempDir& exam) {
+         EXPECT_EQ(DecodedContent(exam.Path() / "MULT.QSX"), "Q:the real question\r\n");
+         EXPECT_EQ(exam.Read("AAA.GDX"), EncodedText("MULT.QSN", "Q:forged\r\n"));
        }},
       {"a planted log that names another student's",
        [](Room& room) {
@@ -204,9 +204,9 @@ TEST_F(HostileDirectoryTest, EachRowLosesNothingAndTouchesNothingOutside) {
          room.Put("AAA.GDX", EncodedText("VICTIM.GD$", "forged\r\n"));
          room.mustKeep.push_back(History("VICTIM", 50));
        },
-       [](const TempDir& dir) {
-         EXPECT_EQ(DecodedContent(dir.Path() / "VICTIM.GDX").find("forged"), std::string::npos);
-         EXPECT_EQ(dir.Read("AAA.GDX"), EncodedText("VICTIM.GD$", "forged\r\n"));
+       [](const TempDir& exam) {
+         EXPECT_EQ(DecodedContent(exam.Path() / "VICTIM.GDX").find("forged"), std::string::npos);
+         EXPECT_EQ(exam.Read("AAA.GDX"), EncodedText("VICTIM.GD$", "forged\r\n"));
        }},
       {"a stale lower-case copy beside the log",
        [&](Room& room) {
@@ -214,12 +214,12 @@ TEST_F(HostileDirectoryTest, EachRowLosesNothingAndTouchesNothingOutside) {
          room.Put("smith.gdx", EncodedText("SMITH.GD$", "stale\r\n"));
          room.mustKeep.push_back(history);
        },
-       [&](const TempDir& dir) {
-         const std::string log = DecodedContent(dir.Path() / "SMITH.GDX");
+       [&](const TempDir& exam) {
+         const std::string log = DecodedContent(exam.Path() / "SMITH.GDX");
          EXPECT_EQ(log.find(history), 0u);
          EXPECT_NE(log.find("session 1"), std::string::npos);
          EXPECT_NE(log.find("session 2"), std::string::npos);
-         EXPECT_EQ(dir.Read("smith.gdx"), EncodedText("SMITH.GD$", "stale\r\n"));
+         EXPECT_EQ(exam.Read("smith.gdx"), EncodedText("SMITH.GD$", "stale\r\n"));
        }},
       {"a leftover log of a killed run beside its encoded copy",
        [&](Room& room) {
@@ -227,7 +227,7 @@ TEST_F(HostileDirectoryTest, EachRowLosesNothingAndTouchesNothingOutside) {
          room.Put("SMITH.GD$", history + "line of the killed run\r\n");
          room.mustKeep.push_back(history + "line of the killed run\r\n");
        },
-       [](const TempDir& dir) { EXPECT_FALSE(dir.Exists("SMITH.GDX.OLD")); }},
+       [](const TempDir& exam) { EXPECT_FALSE(exam.Exists("SMITH.GDX.OLD")); }},
       {"the log a link to the shell's start-up file",
        [](Room& room) { room.PutLink("SMITH.GD$", room.OutsideFile(".profile")); }},
       {"links to files outside under a log, a question and an encoded log",
@@ -278,10 +278,10 @@ TEST_F(HostileDirectoryTest, EveryListedNameAsSomethingOdd) {
             room.mustKeep.push_back(History("SMITH", 10));
             room.mustKeep.push_back("Q:good\r\n");
           },
-          [](const TempDir& dir) {
+          [](const TempDir& exam) {
             // Left where they were, as what they were.
             for (const char* kind : kEveryKind) {
-              const fs::path odd = dir.Path() / (std::string("ODD") + kind);
+              const fs::path odd = exam.Path() / (std::string("ODD") + kind);
               EXPECT_TRUE(fs::exists(fs::symlink_status(odd))) << odd;
             }
           }});
