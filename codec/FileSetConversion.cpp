@@ -338,7 +338,7 @@ DeferredLogs ConvertAtStartUp(Dialogs& dialogs, ConversionProgress* observer) {
   return deferred;
 }
 
-void ConvertAtExit(Dialogs& dialogs, ConversionProgress* progress) {
+void ConvertAtExit(Dialogs& dialogs, ConversionProgress* observer) {
   ConvertFileSet("*.DON", dialogs);
-  EncodeSets({{"*.GD$", ".GDX"}, {"*.QSN", ".QSX"}}, dialogs, progress);
+  EncodeSets({{"*.GD$", ".GDX"}, {"*.QSN", ".QSX"}}, dialogs, observer);
 }

@@ -28,5 +28,5 @@ class DeferredLogs {
 // encoded and their plain files deleted. An encoded file is replaced only by
 // the encoding of a plain file that holds its content; any other is first
 // kept aside as NAME.GDX.OLD (or .OLD2, ...).
-DeferredLogs ConvertAtStartUp(Dialogs& dialogs, ConversionProgress* progress = nullptr);
-void ConvertAtExit(Dialogs& dialogs, ConversionProgress* progress = nullptr);
+DeferredLogs ConvertAtStartUp(Dialogs& dialogs, ConversionProgress* observer = nullptr);
+void ConvertAtExit(Dialogs& dialogs, ConversionProgress* observer = nullptr);

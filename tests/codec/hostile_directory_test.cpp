@@ -281,8 +281,8 @@ TEST_F(HostileDirectoryTest, EveryListedNameAsSomethingOdd) {
           [](const TempDir& exam) {
             // Left where they were, as what they were.
             for (const char* kind : kEveryKind) {
-              const fs::path odd = exam.Path() / (std::string("ODD") + kind);
-              EXPECT_TRUE(fs::exists(fs::symlink_status(odd))) << odd;
+              const fs::path entry = exam.Path() / (std::string("ODD") + kind);
+              EXPECT_TRUE(fs::exists(fs::symlink_status(entry))) << entry;
             }
           }});
   }
