@@ -227,7 +227,11 @@ TEST_F(EncodedFileTest, EncodingFaultsLeaveNoEncodedFileAndTheOldOneWhole) {
   dir.Write("P.QSN", "p");
   dir.Write("P.QSX", "old encoding");
   ASSERT_EQ(mkdir("DIR.QSN", 0755), 0);
+  // The last step, the rename onto the encoded name, fails: it could not be created.
+  dir.Write("D.QSN", "d");
+  ASSERT_EQ(mkdir("D.QSX", 0755), 0);
   const Case cases[] = {
+      {"D.QSN", ".QSX", "Can't open D.QSX;Major error"},
       {"NOPE.QSN", ".QSX", "Can't open file NOPE.QSN"},
       {longName, ".QSX", ("Can't open file " + longName).substr(0, 80)},
       {"DIR.QSN", ".QSX", "Can't open file DIR.QSN"},
