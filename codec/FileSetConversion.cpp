@@ -322,12 +322,12 @@ DeferredLogs ConvertAtStartUp(Dialogs& dialogs, ConversionProgress* observer) {
   const std::vector<std::string> logs = ListMatchingFiles(".", "*.GDX");
   const std::vector<std::string> questions = ListMatchingFiles(".", "*.QSX");
   Progress progress(observer, logs.size() + questions.size());
+  const std::vector<std::string> plainNames = ListMatchingFiles(".", "*.GD$");
+  const std::set<std::string> plainLogs(plainNames.begin(), plainNames.end());
   DeferredLogs deferred;
   std::vector<Decoding> now;
   for (Decoding& log : PlanDecodings(logs, ".GDX", dialogs)) {
-    struct stat info {};
-    if (EncodedNameFor(log.plain, ".GDX") == log.encoded &&
-        Syscalls().Lstat(log.plain.c_str(), &info) != 0 && errno == ENOENT)
+    if (EncodedNameFor(log.plain, ".GDX") == log.encoded && plainLogs.count(log.plain) == 0)
       deferred.Add(log.plain, log.encoded);
     else
       now.push_back(std::move(log));
