@@ -81,7 +81,7 @@ class CrashSafetyTest : public ::testing::Test {
 
 TEST_F(CrashSafetyTest, KilledExitLosesNothingAndTheNextRunRecovers) {
   int kills = 0;
-  for (const char* syscall : {"openat", "write", "fsync", "rename", "renameat2", "link", "unlink", "close"}) {
+  for (const char* syscall : {"openat", "write", "fsync", "syncfs", "rename", "renameat2", "link", "unlink", "close"}) {
     for (int when = 1;; ++when) {
       MakeRunDirectory();
       const bool finished = RunDriver("exit", syscall, when);
