@@ -184,6 +184,33 @@ TEST_F(ExamInTmux, WrongAnswerWithHintsThenRightAnswerOpensTheChooser) {
   EXPECT_FALSE(dir.Exists("MULT.DON"));
 }
 
+TEST_F(ExamInTmux, ARightAnswerWhoseMarkerNameIsTakenIsLoggedAndTheRunGoesOn) {
+  // A marker left by a run that never reached its exit conversion.
+  dir.Write("MULT.DON", "Q: an older version\r\nA:1\r\n");
+  TmuxSession exam(Exam());
+  ASSERT_TRUE(exam.Started());
+  SignInAndChoose(exam);
+  exam.SendKeys({"F3"});
+  ASSERT_TRUE(exam.WaitForText("Answer ="));
+  exam.SendText("42");
+  exam.SendKeys({"Enter"});
+  ASSERT_TRUE(exam.WaitForText("Good Answer. Choose another"));
+  exam.SendKeys({"Enter"});
+  ASSERT_TRUE(exam.WaitForText("File name taken: MULT.DON"));
+  EXPECT_TRUE(exam.Running());
+  exam.SendKeys({"Enter"});
+  ASSERT_TRUE(exam.WaitForText("Choose a Question"));
+  exam.SendKeys({"Escape"});
+  ASSERT_TRUE(QuitExam(exam));
+
+  EXPECT_EQ(exam.ExitCode(), 0);
+  const std::string log = DecodedLog();
+  EXPECT_NE(log.find(":Student got correct answer.\r\n"), std::string::npos) << log;
+  // Both questions are kept: the older marker as it was, the question encoded.
+  EXPECT_EQ(dir.Read("MULT.DON"), "Q: an older version\r\nA:1\r\n");
+  ExpectQuestionFilesEncoded();
+}
+
 TEST_F(ExamInTmux, HangUpRunsTheOrderlyShutdownAndGivesTheTerminalBack) {
   TmuxSession::Options options = Exam();
   const std::string script = "stty -g > before; \"$0\"; echo $? > status; stty -g > after; echo after-mark; sleep 30";

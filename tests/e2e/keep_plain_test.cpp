@@ -40,6 +40,14 @@ TEST(KeepPlainFilesBuild, NothingIsDecodedEncodedRenamedOrDeleted) {
   EXPECT_TRUE(exam.WaitForText("MULT.QSN"));
   EXPECT_TRUE(dir.Exists("MULT.QSN"));
   EXPECT_FALSE(dir.Exists("MULT.DON"));
+  {
+    // It writes the grade log, so it holds the directory too.
+    TmuxSession second(options);
+    ASSERT_TRUE(second.WaitForText("An exam is already running in this"));
+    second.SendKeys({"Enter"});
+    ASSERT_TRUE(second.WaitForExit());
+    EXPECT_EQ(second.ExitCode(), 75);
+  }
   exam.SendKeys({"Escape"});
   ASSERT_TRUE(QuitExam(exam));
   EXPECT_EQ(exam.ExitCode(), 0);
