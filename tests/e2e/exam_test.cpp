@@ -140,22 +140,14 @@ TEST_F(ExamInTmux, WrongAnswerWithHintsThenRightAnswerOpensTheChooser) {
   ASSERT_TRUE(exam.Started());
   SignInAndChoose(exam);
 
-  exam.SendKeys({"F3"});
-  ASSERT_TRUE(exam.WaitForText("Answer ="));
-  exam.SendText("6+7");
-  exam.SendKeys({"Enter"});
-  ASSERT_TRUE(exam.WaitForText("Do you want help?"));
+  ASSERT_TRUE(GiveAnswer(exam, "6+7", "Do you want help?"));
   exam.SendKeys({"BSpace"});
   exam.SendText("Y");
   exam.SendKeys({"Enter"});
   ASSERT_TRUE(exam.WaitForText("You added instead of multiplying."));
   exam.SendKeys({"Escape"});
 
-  exam.SendKeys({"F3"});
-  ASSERT_TRUE(exam.WaitForText("Answer ="));
-  exam.SendText("42");
-  exam.SendKeys({"Enter"});
-  ASSERT_TRUE(exam.WaitForText("Good Answer. Choose another"));
+  ASSERT_TRUE(GiveAnswer(exam, "42", "Good Answer. Choose another"));
   exam.SendKeys({"Enter"});
   ASSERT_TRUE(exam.WaitForText("Choose a Question"));
   EXPECT_TRUE(dir.Exists("MULT.DON"));
@@ -190,11 +182,7 @@ TEST_F(ExamInTmux, ARightAnswerWhoseMarkerNameIsTakenIsLoggedAndTheRunGoesOn) {
   TmuxSession exam(Exam());
   ASSERT_TRUE(exam.Started());
   SignInAndChoose(exam);
-  exam.SendKeys({"F3"});
-  ASSERT_TRUE(exam.WaitForText("Answer ="));
-  exam.SendText("42");
-  exam.SendKeys({"Enter"});
-  ASSERT_TRUE(exam.WaitForText("Good Answer. Choose another"));
+  ASSERT_TRUE(GiveAnswer(exam, "42", "Good Answer. Choose another"));
   exam.SendKeys({"Enter"});
   ASSERT_TRUE(exam.WaitForText("File name taken: MULT.DON"));
   EXPECT_TRUE(exam.Running());

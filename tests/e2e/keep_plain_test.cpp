@@ -30,11 +30,7 @@ TEST(KeepPlainFilesBuild, NothingIsDecodedEncodedRenamedOrDeleted) {
   ASSERT_TRUE(SignInUntilChooserLists(exam, "smith", "MULT.QSN"));
   EXPECT_FALSE(exam.ScreenContains("OLD.QSN"));
   ASSERT_TRUE(ChooseQuestionFile(exam, "MULT.QSN", "What is 6 times 7?"));
-  exam.SendKeys({"F3"});
-  ASSERT_TRUE(exam.WaitForText("Answer ="));
-  exam.SendText("42");
-  exam.SendKeys({"Enter"});
-  ASSERT_TRUE(exam.WaitForText("Good Answer."));
+  ASSERT_TRUE(GiveAnswer(exam, "42", "Good Answer."));
   exam.SendKeys({"Enter"});
   ASSERT_TRUE(exam.WaitForText("Choose a Question"));
   EXPECT_TRUE(exam.WaitForText("MULT.QSN"));

@@ -95,11 +95,7 @@ TEST_F(RoomTest, OfThirtyRunsStartedAtOnceExactlyOneSignsInAndTheOthersTouchNoth
   EXPECT_TRUE(dir.Exists("MULT.QSN"));
   EXPECT_TRUE(dir.Exists("SMITH.GD$"));
   ASSERT_TRUE(ChooseQuestionFile(*running, "MULT.QSN", "What is 6 times 7?"));
-  running->SendKeys({"F3"});
-  ASSERT_TRUE(running->WaitForText("Answer ="));
-  running->SendText("42");
-  running->SendKeys({"Enter"});
-  ASSERT_TRUE(running->WaitForText("Good Answer."));
+  ASSERT_TRUE(GiveAnswer(*running, "42", "Good Answer."));
   running->SendKeys({"Enter"});
   ASSERT_TRUE(running->WaitForText("Choose a Question"));
   running->SendKeys({"Escape"});
