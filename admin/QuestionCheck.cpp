@@ -245,25 +245,27 @@ struct Utf8Scan {
   bool Multibyte = false;  // some character takes more than one byte
 };
 
-Utf8Scan ScanUtf8(const std::vector<std::string>& lines) {
+// A character that the cut at 255 splits is not a fault of the file.
+Utf8Scan ScanUtf8(const std::vector<TextFileLine>& lines) {
   Utf8Scan scan;
-  for (const std::string& line : lines) {
+  for (const TextFileLine& line : lines) {
     Utf8Decoder decoder;
     Utf8Decoder::Status status = Utf8Decoder::Status::Done;
-    for (char c : line) {
+    for (char c : line.Text) {
       status = decoder.feed(static_cast<std::uint8_t>(c));
       if (status == Utf8Decoder::Status::Invalid) scan.Valid = false;
       if (status == Utf8Decoder::Status::Done && decoder.value() >= 0x80) scan.Multibyte = true;
     }
-    if (status == Utf8Decoder::Status::NeedMore) scan.Valid = false;
+    if (status == Utf8Decoder::Status::NeedMore && line.Length == line.Text.size()) scan.Valid = false;
   }
   return scan;
 }
 
 class QuestionCheck {
  public:
-  QuestionCheck(std::string path, std::vector<std::string> lines, std::vector<std::string> wholeLines)
-      : path_(std::move(path)), lines_(std::move(lines)), wholeLines_(std::move(wholeLines)) {}
+  QuestionCheck(std::string path, std::vector<TextFileLine> fileLines) : path_(std::move(path)), fileLines_(std::move(fileLines)) {
+    for (const TextFileLine& line : fileLines_) lines_.push_back(line.Text);
+  }
 
   void CheckForm();
   // False when the file could no longer be read.
@@ -291,16 +293,16 @@ class QuestionCheck {
   bool Accepted(const LoadedQuestion& question, const std::string& answer, RandomSource& random) const;
 
   std::string path_;
+  std::vector<TextFileLine> fileLines_;  // with their lengths before the cut
   std::vector<std::string> lines_;       // as the loader reads them
-  std::vector<std::string> wholeLines_;  // not cut at 255
   FindingTally findings_;
 };
 
 void QuestionCheck::CheckForm() {
-  for (std::size_t i = 0; i < wholeLines_.size(); ++i)
-    if (wholeLines_[i].size() > kMaxText)
+  for (std::size_t i = 0; i < fileLines_.size(); ++i)
+    if (fileLines_[i].Length > kMaxText)
       findings_.AddFormFault(static_cast<int>(i + 1), Severity::Error, "line-too-long",
-                             "the line has " + std::to_string(wholeLines_[i].size()) +
+                             "the line has " + std::to_string(fileLines_[i].Length) +
                                  " characters; the exam keeps the first 255");
   CheckCharacters();
   CheckPrefixes();
@@ -323,22 +325,26 @@ void QuestionCheck::CheckCharacters() {
       break;
     }
   }
-  const Utf8Scan scan = ScanUtf8(wholeLines_);
+  const Utf8Scan scan = ScanUtf8(fileLines_);
   if (!scan.Multibyte) return;
-  for (std::size_t i = 0; i < wholeLines_.size(); ++i) {
+  const auto notUtf8 = [this](int line, std::string_view what) {
+    findings_.AddFormFault(line, Severity::Warning, "invalid-utf8",
+                           std::string(what) +
+                               " is not UTF-8: the whole file is read as code page 437 and its UTF-8 characters "
+                               "show wrongly");
+  };
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
     const int line = static_cast<int>(i + 1);
     Utf8Decoder decoder;
+    Utf8Decoder::Status status = Utf8Decoder::Status::Done;
     std::string missing;
-    for (std::size_t column = 0; column < wholeLines_[i].size(); ++column) {
-      const auto byte = static_cast<std::uint8_t>(wholeLines_[i][column]);
-      const Utf8Decoder::Status status = decoder.feed(byte);
+    for (std::size_t column = 0; column < lines_[i].size(); ++column) {
+      const auto byte = static_cast<std::uint8_t>(lines_[i][column]);
+      status = decoder.feed(byte);
       if (!scan.Valid && status == Utf8Decoder::Status::Invalid) {
-        char text[160];
-        std::snprintf(text, sizeof text,
-                      "the byte 0x%02X at column %zu is not UTF-8: the whole file is read as code page 437 and its "
-                      "UTF-8 characters show wrongly",
-                      byte, column + 1);
-        findings_.AddFormFault(line, Severity::Warning, "invalid-utf8", text);
+        char text[48];
+        std::snprintf(text, sizeof text, "the byte 0x%02X at column %zu", byte, column + 1);
+        notUtf8(line, text);
         return;
       }
       if (scan.Valid && status == Utf8Decoder::Status::Done && decoder.value() >= 0x80 &&
@@ -347,6 +353,10 @@ void QuestionCheck::CheckCharacters() {
         std::snprintf(name, sizeof name, " U+%04X", static_cast<unsigned>(decoder.value()));
         missing += name;
       }
+    }
+    if (!scan.Valid && status == Utf8Decoder::Status::NeedMore && fileLines_[i].Length == lines_[i].size()) {
+      notUtf8(line, "the character cut short at the end of the line");
+      return;
     }
     if (!missing.empty())
       findings_.AddFormFault(line, Severity::Warning, "cp437-missing",
@@ -656,10 +666,9 @@ void QuestionCheck::CheckHints(const LoadedQuestion& question, RandomSource& ran
 }  // namespace
 
 std::optional<std::vector<Finding>> CheckQuestionFile(const std::string& path, int draws, RandomSource& random) {
-  std::optional<std::vector<std::string>> lines = ReadTextFileLines(path);
-  std::optional<std::vector<std::string>> wholeLines = ReadTextFileLines(path, std::string::npos);
-  if (!lines || !wholeLines) return std::nullopt;
-  QuestionCheck check(path, std::move(*lines), std::move(*wholeLines));
+  std::optional<std::vector<TextFileLine>> lines = ReadWholeTextFileLines(path);
+  if (!lines) return std::nullopt;
+  QuestionCheck check(path, std::move(*lines));
   check.CheckForm();
   for (int draw = 0; draw < draws; ++draw)
     if (!check.CheckDraw(draw, random)) return std::nullopt;

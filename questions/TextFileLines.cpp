@@ -1,41 +1,48 @@
 #include "questions/TextFileLines.h"
 
-#include <algorithm>
-#include <cstdio>
-#include <memory>
+#include <fcntl.h>
+#include <sys/stat.h>
 
+#include "fileio/OpenRegular.h"
+#include "fileio/Syscalls.h"
+#include "fileio/TextLineReader.h"
 #include "textutil/Text.h"
 
 namespace {
 
-constexpr char kEndOfText = 26;
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
+// Hands each line and its whole length to `take` until it returns false.
+// False when the file is refused or can't be read.
+bool ReadLines(const std::string& path, const std::function<bool(std::string_view, std::size_t)>& take) {
+  const UniqueFd fd = OpenRegularFile(path, O_RDONLY);
+  struct stat info {};
+  if (!fd.valid() || Syscalls().Fstat(fd.get(), &info) != 0 || info.st_size > kMaxQuestionFileSize) return false;
+  TextLineReader reader(fd.get(), kMaxText);
+  while (!reader.AtEnd()) {
+    const std::string_view line = reader.ReadLine();
+    if (!take(line, reader.LastLength())) break;
+  }
+  return !reader.Failed();
+}
 
 }  // namespace
 
-std::vector<std::string> SplitTextLines(std::string_view bytes, std::size_t limit) {
-  bytes = bytes.substr(0, bytes.find(kEndOfText));
+std::optional<std::vector<std::string>> ReadTextFileLines(const std::string& path,
+                                                          const std::function<bool(const std::string&)>& wantsMore) {
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    const std::size_t end = std::min(bytes.find_first_of("\r\n", start), bytes.size());
-    lines.push_back(LimitText(std::string(bytes.substr(start, end - start)), limit));
-    start = end + 1;
-    if (end < bytes.size() && bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') ++start;
-  }
+  const bool read = ReadLines(path, [&](std::string_view line, std::size_t) {
+    lines.emplace_back(line);
+    return wantsMore(lines.back());
+  });
+  if (!read) return std::nullopt;
   return lines;
 }
 
-std::optional<std::vector<std::string>> ReadTextFileLines(const std::string& path, std::size_t limit) {
-  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return std::nullopt;
-  std::string bytes;
-  char buffer[4096];
-  std::size_t count = 0;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.append(buffer, count);
-  if (std::ferror(file.get())) return std::nullopt;
-  return SplitTextLines(bytes, limit);
+std::optional<std::vector<TextFileLine>> ReadWholeTextFileLines(const std::string& path) {
+  std::vector<TextFileLine> lines;
+  const bool read = ReadLines(path, [&](std::string_view line, std::size_t length) {
+    lines.push_back({std::string(line), length});
+    return true;
+  });
+  if (!read) return std::nullopt;
+  return lines;
 }

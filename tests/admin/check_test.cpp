@@ -109,6 +109,10 @@ TEST_F(AdminCheckTest, EachFaultIsReportedWithItsCodeAndLine) {
        {{2, "mistyped-prefix"}, {3, "mistyped-prefix"}, {5, "mistyped-prefix"}}},
       {"cp437-missing", "Q:5 \xE2\x82\xAC or 20 \xC2\xB0" "C\nA:5\n", {{1, "cp437-missing"}}},
       {"invalid-utf8", "Q:20 \xC2\xB0" "C\nQ:\xFF\nA:5\n", {{2, "invalid-utf8"}}},
+      {"invalid-utf8 cut short", "Q:20 \xC2\xB0" "C\nQ:ab\xC2\nA:5\n", {{2, "invalid-utf8"}}},
+      // The cut at 255 splits the degree sign: the exam's fault, not the file's.
+      {"line-too-long split character", "Q:20 \xC2\xB0" "C\nQ:" + std::string(252, 'a') + "\xC2\xB0" "C\nA:5\n",
+       {{2, "line-too-long"}}},
       {"control-character", "Q:a\x01" "b\nA:5\n", {{1, "control-character"}}},
       {"tab", "Q:a\tb\nA:5\n", {{1, "tab"}}},
   };
