@@ -129,4 +129,18 @@ TEST_F(RoomTest, AKilledRunLetsTheNextStartAtOnce) {
   EXPECT_EQ(next->ExitCode(), 0);
 }
 
+TEST_F(RoomTest, ALockFileThatCannotBeMadeEndsWith73BeforeAnythingIsTouched) {
+  // The set-up's encode left the lock file; a directory takes its place.
+  fs::remove(dir.Path() / ".exam-lock");
+  fs::create_directory(dir.Path() / ".exam-lock");
+  // A temporary that an interrupted run left: only a run that has the directory may clear it.
+  dir.Write(".MULT.QSN.exam-tmp-abcdef", "half");
+  const auto run = Start();
+  ASSERT_TRUE(run->WaitForExit()) << run->Screen();
+  EXPECT_EQ(run->ExitCode(), 73);
+  EXPECT_TRUE(run->ScreenContains("The exam can't create its lock file .exam-lock in this directory")) << run->Screen();
+  EXPECT_FALSE(dir.Exists("MULT.QSN"));
+  EXPECT_TRUE(dir.Exists(".MULT.QSN.exam-tmp-abcdef"));
+}
+
 }  // namespace
