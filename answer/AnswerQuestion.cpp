@@ -23,9 +23,9 @@ std::string AskForAnswer(Dialogs& dialogs) {
 }
 
 void LogAttempt(LogSink& log, const std::string& answer) {
-  log.LogLine("Student answered question...");
+  log.LogLine(kAnswerHeader);
   log.LogLine(answer);
-  log.LogLine("--------=E=N=D===A=N=S=W=E=R=--------");
+  log.LogLine(kAnswerEnd);
 }
 
 void AcceptAnswer(ExamState& state, LogSink& log, Dialogs& dialogs) {
@@ -33,8 +33,8 @@ void AcceptAnswer(ExamState& state, LogSink& log, Dialogs& dialogs) {
   // Every line logged so far is already on disk, so the stop loses nothing.
   if (!state.KeepPlainFiles && !RenameToSolvedMarker(state.Store.QuestionFileName))
     StopProgram(0);
-  log.LogLine("Student got correct answer.");
-  log.LogLine("--------=E=N=D===Q=U=E=S=T=I=O=N=--------");
+  log.LogLine(kCorrectAnswer);
+  log.LogLine(kQuestionEnd);
   state.QuestionSolved = true;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -147,9 +148,33 @@ void Recombine(const int* values, unsigned char* bytes) {
   bytes[2] = static_cast<unsigned char>(values[2] << 6 | values[3]);
 }
 
+// Decoded bytes go to a ReplacementFile or to memory; both lend `Room`
+// that only `Wrote` takes.
+class MemoryOutput {
+ public:
+  void Write(const char* bytes, std::size_t count) {
+    std::memcpy(Room(count), bytes, count);
+    Wrote(count);
+  }
+  char* Room(std::size_t count) {
+    if (buffer_.size() < used_ + count) buffer_.resize(std::max(2 * buffer_.size(), used_ + count));
+    return buffer_.data() + used_;
+  }
+  void Wrote(std::size_t count) { used_ += count; }
+  std::string Take() {
+    buffer_.resize(used_);
+    return std::move(buffer_);
+  }
+
+ private:
+  std::string buffer_;
+  std::size_t used_ = 0;
+};
+
 // Decodes one data line into `out`, group by group; on a fault the groups
 // before it are kept and its message returned.
-const char* DecodeDataLine(std::string_view line, ReplacementFile& out) {
+template <class Output>
+const char* DecodeDataLine(std::string_view line, Output& out) {
   const int count = kDecodedValue[static_cast<unsigned char>(line[0])];
   if (count < 0) return kIllegalCharacter;
   unsigned char bytes[64 + 2];
@@ -175,7 +200,8 @@ const char* DecodeDataLine(std::string_view line, ReplacementFile& out) {
 // the characters its length asks for, all legal, then CR LF or LF. Anything
 // else is left to the line-by-line path, which gives the same bytes or the
 // fault's message.
-bool DecodeExactDataLine(TextLineReader& reader, ReplacementFile& out) {
+template <class Output>
+bool DecodeExactDataLine(TextLineReader& reader, Output& out) {
   const std::string_view ahead = reader.Buffered();
   if (ahead.empty()) return false;
   const int count = kDecodedValue[static_cast<unsigned char>(ahead[0])];
@@ -197,19 +223,37 @@ bool DecodeExactDataLine(TextLineReader& reader, ReplacementFile& out) {
 }
 
 // The data lines, the empty data line and the end line; the message of the
-// first fault, or nothing.
-const char* DecodeBody(TextLineReader& reader, ReplacementFile& out) {
+// first fault, or nothing. `lines` counts the lines read.
+template <class Output>
+const char* DecodeBody(TextLineReader& reader, Output& out, std::size_t& lines) {
   for (;;) {
+    ++lines;
     if (DecodeExactDataLine(reader, out)) continue;
     const std::string_view line = reader.ReadLine();
     if (line.empty()) return kBlankLine;
     if (line[0] == ' ' || line[0] == '`') break;
     if (const char* fault = DecodeDataLine(line, out)) return fault;
   }
+  ++lines;
   if (reader.AtEnd()) return kAbnormalEnd;
   const std::string_view last = reader.ReadLine();
   if (last.size() < 3 || last.substr(0, 3) != "end") return kAbnormalEnd;
   return nullptr;
+}
+
+// Reads up to the header line; its text, or nothing with the message in
+// `fault`. `lines` counts the lines read.
+std::optional<std::string_view> FindHeader(TextLineReader& reader, std::size_t& lines, const char*& fault) {
+  std::string_view line;
+  do {
+    if (reader.AtEnd()) {
+      fault = reader.Failed() ? nullptr : kNoHeader;
+      return std::nullopt;
+    }
+    line = reader.ReadLine();
+    ++lines;
+  } while (line.substr(0, 6) != "begin ");
+  return line;
 }
 
 ReplacementFile::Existing ToExisting(ExistingPlainFile existing) {
@@ -249,12 +293,11 @@ bool DecodeFile(const std::string& encodedName, Dialogs& dialogs, ExistingPlainF
   if (encoded.Get() < 0) return Abandon(dialogs, CantOpenFile(encodedName));
   TextLineReader reader(encoded.Get());
 
-  std::string_view line;
-  do {
-    if (reader.AtEnd()) return Abandon(dialogs, reader.Failed() ? CantRead(encodedName) : kNoHeader);
-    line = reader.ReadLine();
-  } while (line.substr(0, 6) != "begin ");
-  const std::optional<Header> header = ParseHeader(line);
+  std::size_t lines = 0;
+  const char* missing = nullptr;
+  const std::optional<std::string_view> line = FindHeader(reader, lines, missing);
+  if (!line) return Abandon(dialogs, missing != nullptr ? missing : CantRead(encodedName));
+  const std::optional<Header> header = ParseHeader(*line);
   if (!header) return Abandon(dialogs, kIncompleteHeader);
 
   // The name comes from inside the file: it may only name a regular file in
@@ -269,11 +312,29 @@ bool DecodeFile(const std::string& encodedName, Dialogs& dialogs, ExistingPlainF
 
   ReplacementFile plain(plainName);
   if (!plain.IsOpen()) return Abandon(dialogs, CantCreate(plainName));
-  const char* fault = DecodeBody(reader, plain);
+  const char* fault = DecodeBody(reader, plain, lines);
   if (reader.Failed()) return Abandon(dialogs, CantRead(encodedName));
   const ReplacementFile::Outcome outcome = plain.Commit(ToExisting(existing));
   // A fault leaves what was decoded before it; its own message is the one shown.
   if (fault != nullptr) return Abandon(dialogs, fault);
   if (outcome == ReplacementFile::Outcome::Failed) return Abandon(dialogs, CantWrite(plainName));
   return true;
+}
+
+DecodedBytes DecodeToMemory(int encodedFd) {
+  DecodedBytes decoded;
+  TextLineReader reader(encodedFd);
+  const char* fault = nullptr;
+  const std::optional<std::string_view> line = FindHeader(reader, decoded.line, fault);
+  if (line && !ParseHeader(*line)) fault = kIncompleteHeader;
+  if (line && fault == nullptr) {
+    MemoryOutput out;
+    fault = DecodeBody(reader, out, decoded.line);
+    decoded.bytes = out.Take();
+  }
+  if (reader.Failed()) return decoded;
+  decoded.status = fault == nullptr ? DecodedBytes::Status::Complete : DecodedBytes::Status::Damaged;
+  if (fault != nullptr) decoded.fault = fault;
+  else decoded.line = 0;
+  return decoded;
 }

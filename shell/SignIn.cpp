@@ -37,6 +37,7 @@ std::string SignIn(Dialogs& dialogs, GradeLog& log, const Clock& clock) {
   }
   dialogs.EnableCommand(cmAnswer, true);
   log.Open(name + ".GD$");
-  log.LogLine(DateText(clock.Now()) + "!!!!!!OPENING GRADE FILE!!!!!!!");
+  log.LogLine(DateText(clock.Now()) + kOpeningMark);
+  log.LogLine(kCommentsMarkedNotice);
   return name;
 }
