@@ -1,0 +1,210 @@
+#include "admin/GradeLogFiles.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "codec/EncodedFile.h"
+#include "textutil/TextHelpers.h"
+
+namespace {
+
+// Far beyond any exam's log; a bigger file is not read.
+constexpr off_t kMaxLogBytes = off_t{64} << 20;
+
+enum class LogForm { Plain, Encoded };
+
+std::string Extension(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : UpperCaseText(name.substr(dot));
+}
+
+bool IsLogName(const std::string& name) {
+  const std::string extension = Extension(name);
+  return extension == ".GD$" || extension == ".GDX";
+}
+
+LogForm FormOf(const std::string& name) { return Extension(name) == ".GDX" ? LogForm::Encoded : LogForm::Plain; }
+
+std::string BaseName(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The directory without a "/" at its end, so that both ways of naming a log give one key.
+std::string DirectoryKey(std::string directory) {
+  while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
+  return directory;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string(".") : DirectoryKey(path.substr(0, slash + 1));
+}
+
+std::string Joined(const std::string& directory, const std::string& name) {
+  return directory.empty() || directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// A regular file, never through a link and never waiting on a device or pipe; -1 with errno set.
+int OpenForReading(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info {};
+  int error = 0;
+  if (fstat(fd, &info) != 0) error = errno;
+  else if (!S_ISREG(info.st_mode)) error = EINVAL;
+  else if (info.st_size > kMaxLogBytes) error = EFBIG;
+  if (error != 0) {
+    close(fd);
+    errno = error;
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+std::optional<std::string> ReadAll(int fd) {
+  std::string bytes;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) return bytes;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+    if (bytes.size() > static_cast<std::size_t>(kMaxLogBytes)) {
+      errno = EFBIG;
+      return std::nullopt;
+    }
+  }
+}
+
+class Collector {
+ public:
+  explicit Collector(bool recursive) : recursive_(recursive) {}
+
+  void Operand(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) return Unreadable(path, errno);
+    if (S_ISDIR(info.st_mode)) {
+      const std::size_t before = found_.size();
+      Directory(path);
+      if (found_.size() == before) Warn(path, "no grade log found");
+      return;
+    }
+    Found(DirectoryOf(path), path);
+  }
+
+  CollectedLogs Finish() {
+    for (auto& [key, files] : found_) Take(files);
+    return std::move(result_);
+  }
+
+ private:
+  struct Pair {
+    std::optional<std::string> plain;
+    std::optional<std::string> encoded;
+  };
+  using Key = std::pair<std::string, std::string>;  // directory, student
+
+  void Directory(const std::string& path) {
+    DIR* dir = opendir(path.c_str());
+    if (dir == nullptr) return Unreadable(path, errno);
+    std::vector<std::string> names;
+    while (const dirent* entry = readdir(dir))
+      if (entry->d_name[0] != '.') names.emplace_back(entry->d_name);
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+      const std::string full = Joined(path, name);
+      struct stat info {};
+      if (lstat(full.c_str(), &info) != 0) continue;
+      if (S_ISREG(info.st_mode) && IsLogName(name)) Found(path, full);
+      else if (S_ISDIR(info.st_mode) && recursive_) Directory(full);
+    }
+  }
+
+  void Found(const std::string& directory, const std::string& path) {
+    const std::string name = BaseName(path);
+    Pair& pair = found_[{DirectoryKey(directory), name.substr(0, name.find('.'))}];
+    (FormOf(name) == LogForm::Encoded ? pair.encoded : pair.plain) = path;
+  }
+
+  void Take(const Pair& files) {
+    std::optional<GradeLogSource> plain, encoded;
+    if (files.plain) plain = Read(*files.plain, LogForm::Plain);
+    if (files.encoded) encoded = Read(*files.encoded, LogForm::Encoded);
+    if (plain && encoded && plain->bytes.compare(0, encoded->bytes.size(), encoded->bytes) == 0) encoded.reset();
+    if (plain && encoded)
+      Warn(plain->path, "does not begin with the content of " + encoded->path + ": both are reported");
+    for (std::optional<GradeLogSource>* log : {&plain, &encoded})
+      if (*log) result_.logs.push_back(std::move(**log));
+  }
+
+  std::optional<GradeLogSource> Read(const std::string& path, LogForm form) {
+    const Descriptor fd(OpenForReading(path));
+    if (fd.Get() < 0) return Unreadable(path, errno), std::nullopt;
+    GradeLogSource log;
+    log.path = path;
+    const std::string name = BaseName(path);
+    log.student = name.substr(0, name.find('.'));
+    if (form == LogForm::Plain) {
+      std::optional<std::string> bytes = ReadAll(fd.Get());
+      if (!bytes) return Unreadable(path, errno), std::nullopt;
+      log.bytes = std::move(*bytes);
+      return log;
+    }
+    DecodedBytes decoded = DecodeToMemory(fd.Get());
+    if (decoded.status == DecodedBytes::Status::Unreadable) return Unreadable(path, errno), std::nullopt;
+    if (decoded.status == DecodedBytes::Status::Damaged) {
+      result_.messages.push_back(path + ":" + std::to_string(decoded.line) + ": error: " + decoded.fault);
+      result_.damaged = true;
+    }
+    log.bytes = std::move(decoded.bytes);
+    return log;
+  }
+
+  void Unreadable(const std::string& path, int error) {
+    result_.messages.push_back(path + ": error: cannot read: " + std::strerror(error));
+    result_.unreadable = true;
+  }
+
+  void Warn(const std::string& path, const std::string& text) {
+    result_.messages.push_back(path + ": warning: " + text);
+  }
+
+  bool recursive_;
+  std::map<Key, Pair> found_;
+  CollectedLogs result_;
+};
+
+}  // namespace
+
+CollectedLogs CollectGradeLogs(const std::vector<std::string>& paths, bool recursive) {
+  Collector collector(recursive);
+  for (const std::string& path : paths) collector.Operand(path);
+  return collector.Finish();
+}
