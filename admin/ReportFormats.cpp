@@ -160,44 +160,45 @@ void PrintTable(const std::vector<StudentReport>& reports, int width, std::FILE*
   constexpr std::size_t kIndent = 2, kGap = 1, kNumber = 3, kPosed = 12, kSolved = 12, kHelp = 4, kComments = 8;
   const std::size_t fixed = kIndent + kNumber + kPosed + kSolved + kHelp + kComments + 6 * kGap;
   const std::size_t flexible = std::max<std::size_t>(static_cast<std::size_t>(std::max(width, 0)), fixed + 20) - fixed;
+  // Below the narrowest table the rows run past the width; every other line is cut to it.
   const std::size_t questionWidth = flexible * 3 / 5, answersWidth = flexible - questionWidth;
   const std::string gap(kGap, ' '), indent(kIndent, ' ');
+  const auto line = [&](const std::string& utf8) {
+    const std::string fitted = Fit(utf8, static_cast<std::size_t>(std::max(width, 1)));
+    Print(out, fitted.substr(0, fitted.find_last_not_of(' ') + 1) + "\n");
+  };
   bool guessed = false;
   for (const StudentReport& report : reports) {
     const StudentTotals totals = TotalsOf(report.log);
-    Print(out, Shown(report.student) + "  " + Shown(report.path) + "\n");
-    Print(out, indent + Counted(totals.sessions, "session") + ", " + Counted(totals.posed, "question") + " posed, " +
-                   std::to_string(totals.solved) + " solved, " + Counted(totals.answers, "answer") + ", " +
-                   Duration(totals.minutes) + " from the first opening line to the last line\n");
+    line(Shown(report.student) + "  " + Shown(report.path));
+    line(indent + Counted(totals.sessions, "session") + ", " + Counted(totals.posed, "question") + " posed, " +
+         std::to_string(totals.solved) + " solved, " + Counted(totals.answers, "answer") + ", time " +
+         Duration(totals.minutes));
     for (const LogSession& s : report.log.sessions) {
       guessed = guessed || s.lastLine.guessed;
-      Print(out, indent + "session " + Moment(s.opened) + "to " + MomentAfter(s.lastLine, s.opened) +
-                     (s.commentsMarked ? "" : " (comments not marked: they cannot be told from the program's lines)") +
-                     "\n");
+      line(indent + "session " + Moment(s.opened) + "to " + MomentAfter(s.lastLine, s.opened) +
+           (s.commentsMarked ? "" : " (comments not marked: they cannot be told from the program's lines)"));
       for (const LoggedText& c : s.comments)
-        Print(out, indent + indent + "comment " + MomentAfter(c.at, s.opened) + Shown(c.text) + "\n");
+        line(indent + indent + "comment " + MomentAfter(c.at, s.opened) + Shown(c.text));
     }
-    Print(out, indent + Fit("#", kNumber) + gap + Fit("Posed", kPosed) + gap + Fit("Question", questionWidth) + gap +
-                   Fit("Answers", answersWidth) + gap + Fit("Solved", kSolved) + gap + Fit("Help", kHelp) + gap +
-                   "Comments\n");
+    line(indent + Fit("#", kNumber) + gap + Fit("Posed", kPosed) + gap + Fit("Question", questionWidth) + gap +
+         Fit("Answers", answersWidth) + gap + Fit("Solved", kSolved) + gap + Fit("Help", kHelp) + gap + "Comments");
     for (std::size_t i = 0; i < report.log.attempts.size(); ++i) {
       const QuestionAttempt& a = report.log.attempts[i];
       guessed = guessed || AnyGuessed(a);
       const std::string answers = std::to_string(a.answers.size()) + (a.answers.empty() ? "" : ": ") +
                                   JoinedAnswers(a.answers, Shown, ", ");
-      Print(out, indent + Fit(std::to_string(i + 1), kNumber) + gap + Fit(MomentAfter(a.posed, report.log.sessions[a.session].opened), kPosed) + gap +
-                     Fit(Shown(a.question), questionWidth) + gap + Fit(answers, answersWidth) + gap +
-                     Fit(a.solved ? MomentAfter(*a.solved, a.posed) : "no", kSolved) + gap +
-                     Fit(std::to_string(a.helpRequests), kHelp) + gap + std::to_string(a.comments.size()) + "\n");
+      line(indent + Fit(std::to_string(i + 1), kNumber) + gap +
+           Fit(MomentAfter(a.posed, report.log.sessions[a.session].opened), kPosed) + gap +
+           Fit(Shown(a.question), questionWidth) + gap + Fit(answers, answersWidth) + gap +
+           Fit(a.solved ? MomentAfter(*a.solved, a.posed) : "no", kSolved) + gap +
+           Fit(std::to_string(a.helpRequests), kHelp) + gap + std::to_string(a.comments.size()));
       for (const LoggedText& c : a.comments)
-        Print(out, indent + std::string(kNumber, ' ') + gap + "comment " + MomentAfter(c.at, a.posed) +
-                       Shown(c.text) + "\n");
+        line(indent + std::string(kNumber, ' ') + gap + "comment " + MomentAfter(c.at, a.posed) + Shown(c.text));
     }
     Print(out, "\n");
   }
-  if (guessed)
-    Print(out, std::string(1, kGuessMark) +
-                   " a midnight passed that the log does not show: the day is inferred from the order of lines\n");
+  if (guessed) line(std::string(1, kGuessMark) + " after a midnight the log does not show: the day is inferred");
 }
 
 void PrintCsv(const std::vector<StudentReport>& reports, std::FILE* out) {
