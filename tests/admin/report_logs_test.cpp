@@ -113,7 +113,9 @@ TEST_F(ReportLogs, DamagedAndUnreadableLogsAreNamedAndTheOthersStillReported) {
     const AdminResult result = Admin(words);
     EXPECT_EQ(result.exit, c.exit);
     EXPECT_EQ(result.err, c.err);
-    if (c.paths.size() > 1) EXPECT_NE(result.out.find("GOOD,GOOD.GD$,"), std::string::npos) << result.out;
+    if (c.paths.size() > 1) {
+      EXPECT_NE(result.out.find("GOOD,GOOD.GD$,"), std::string::npos) << result.out;
+    }
   }
 }
 
