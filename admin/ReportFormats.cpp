@@ -156,9 +156,15 @@ StudentTotals TotalsOf(const ReadGradeLog& log) {
 }
 
 void PrintTable(const std::vector<StudentReport>& reports, int width, std::FILE* out) {
-  // Times of day; the date only where it is not the session's (or, when solved, the posing's).
-  constexpr std::size_t kIndent = 2, kGap = 1, kNumber = 3, kPosed = 12, kSolved = 12, kHelp = 4, kComments = 8;
-  const std::size_t fixed = kIndent + kNumber + kPosed + kSolved + kHelp + kComments + 6 * kGap;
+  constexpr std::size_t kIndent = 2, kGap = 1, kNumber = 3, kHelp = 4, kComments = 8;
+  // As wide as the widest time: with a date only where it is not the day of the row.
+  std::size_t posedWidth = std::string("Posed").size(), solvedWidth = std::string("Solved").size();
+  for (const StudentReport& report : reports)
+    for (const QuestionAttempt& a : report.log.attempts) {
+      posedWidth = std::max(posedWidth, MomentAfter(a.posed, report.log.sessions[a.session].opened).size());
+      if (a.solved) solvedWidth = std::max(solvedWidth, MomentAfter(*a.solved, a.posed).size());
+    }
+  const std::size_t fixed = kIndent + kNumber + posedWidth + solvedWidth + kHelp + kComments + 6 * kGap;
   const std::size_t flexible = std::max<std::size_t>(static_cast<std::size_t>(std::max(width, 0)), fixed + 20) - fixed;
   // Below the narrowest table the rows run past the width; every other line is cut to it.
   const std::size_t questionWidth = flexible * 3 / 5, answersWidth = flexible - questionWidth;
@@ -181,17 +187,17 @@ void PrintTable(const std::vector<StudentReport>& reports, int width, std::FILE*
       for (const LoggedText& c : s.comments)
         line(indent + indent + "comment " + MomentAfter(c.at, s.opened) + Shown(c.text));
     }
-    line(indent + Fit("#", kNumber) + gap + Fit("Posed", kPosed) + gap + Fit("Question", questionWidth) + gap +
-         Fit("Answers", answersWidth) + gap + Fit("Solved", kSolved) + gap + Fit("Help", kHelp) + gap + "Comments");
+    line(indent + Fit("#", kNumber) + gap + Fit("Posed", posedWidth) + gap + Fit("Question", questionWidth) + gap +
+         Fit("Answers", answersWidth) + gap + Fit("Solved", solvedWidth) + gap + Fit("Help", kHelp) + gap + "Comments");
     for (std::size_t i = 0; i < report.log.attempts.size(); ++i) {
       const QuestionAttempt& a = report.log.attempts[i];
       guessed = guessed || AnyGuessed(a);
       const std::string answers = std::to_string(a.answers.size()) + (a.answers.empty() ? "" : ": ") +
                                   JoinedAnswers(a.answers, Shown, ", ");
       line(indent + Fit(std::to_string(i + 1), kNumber) + gap +
-           Fit(MomentAfter(a.posed, report.log.sessions[a.session].opened), kPosed) + gap +
+           Fit(MomentAfter(a.posed, report.log.sessions[a.session].opened), posedWidth) + gap +
            Fit(Shown(a.question), questionWidth) + gap + Fit(answers, answersWidth) + gap +
-           Fit(a.solved ? MomentAfter(*a.solved, a.posed) : "no", kSolved) + gap +
+           Fit(a.solved ? MomentAfter(*a.solved, a.posed) : "no", solvedWidth) + gap +
            Fit(std::to_string(a.helpRequests), kHelp) + gap + std::to_string(a.comments.size()));
       for (const LoggedText& c : a.comments)
         line(indent + std::string(kNumber, ' ') + gap + "comment " + MomentAfter(c.at, a.posed) + Shown(c.text));
