@@ -97,44 +97,111 @@ void CsvRow(std::FILE* out, const std::vector<std::string>& fields) {
   Print(out, row + "\r\n");
 }
 
-// --- JSON
+// --- JSON, appended to one text
 
-std::string JsonString(std::string_view cp437) {
-  std::string text = "\"";
+void AppendJsonString(std::string& out, std::string_view cp437) {
+  out += '"';
   for (const char c : cp437) {
     const auto byte = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
-      text += '\\';
-      text += c;
+      out += '\\';
+      out += c;
     } else if (byte < 32) {
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-      text += escape;
+      out += escape;
+    } else if (byte < 127) {
+      out += c;
     } else {
-      appendUtf8(text, cp437ToUnicode(byte));
+      appendUtf8(out, cp437ToUnicode(byte));
     }
   }
-  return text + "\"";
+  out += '"';
 }
 
-std::string JsonMoment(const LogMoment& at) {
-  return "{\"at\": \"" + MomentText(at.minutes, 'T') + "\", \"guessed\": " + (at.guessed ? "true" : "false") + "}";
+// {"at": ..., "guessed": ...} without its closing brace.
+void AppendJsonMomentFields(std::string& out, const LogMoment& at) {
+  out += "{\"at\": \"" + MomentText(at.minutes, 'T') + "\", \"guessed\": " + (at.guessed ? "true" : "false");
 }
 
-template <class Item, class Show>
-std::string JsonList(const std::vector<Item>& items, const std::string& indent, Show show) {
-  if (items.empty()) return "[]";
-  std::string text = "[\n";
-  for (std::size_t i = 0; i < items.size(); ++i)
-    text += indent + "  " + show(items[i]) + (i + 1 < items.size() ? ",\n" : "\n");
-  return text + indent + "]";
+void AppendJsonMoment(std::string& out, const LogMoment& at) {
+  AppendJsonMomentFields(out, at);
+  out += '}';
 }
 
-std::string JsonTexts(const std::vector<LoggedText>& texts, const std::string& indent) {
-  return JsonList(texts, indent, [](const LoggedText& t) {
-    return "{\"at\": \"" + MomentText(t.at.minutes, 'T') + "\", \"guessed\": " + (t.at.guessed ? "true" : "false") +
-           ", \"text\": " + JsonString(t.text) + "}";
+// A list with one item a line, `indent` being the list's own.
+template <class Item, class Append>
+void AppendJsonList(std::string& out, const std::vector<Item>& items, const std::string& indent, Append append) {
+  if (items.empty()) {
+    out += "[]";
+    return;
+  }
+  out += "[\n";
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    out += indent + "  ";
+    append(items[i], i);
+    out += i + 1 < items.size() ? ",\n" : "\n";
+  }
+  out += indent + "]";
+}
+
+void AppendJsonTexts(std::string& out, const std::vector<LoggedText>& texts, const std::string& indent) {
+  AppendJsonList(out, texts, indent, [&](const LoggedText& t, std::size_t) {
+    AppendJsonMomentFields(out, t.at);
+    out += ", \"text\": ";
+    AppendJsonString(out, t.text);
+    out += '}';
   });
+}
+
+void AppendJsonSession(std::string& out, const LogSession& s, const std::string& in) {
+  out += "{\n" + in + "\"opened\": ";
+  AppendJsonMoment(out, s.opened);
+  out += ",\n" + in + "\"dateText\": ";
+  AppendJsonString(out, s.dateText);
+  out += ",\n" + in + "\"lastLine\": ";
+  AppendJsonMoment(out, s.lastLine);
+  out += ",\n" + in + "\"commentsMarked\": " + (s.commentsMarked ? "true" : "false");
+  out += ",\n" + in + "\"comments\": ";
+  AppendJsonTexts(out, s.comments, in);
+}
+
+void AppendJsonAttempt(std::string& out, const QuestionAttempt& a, std::size_t number, const std::string& in) {
+  out += "{\n" + in + "\"number\": " + std::to_string(number) + ",\n" + in +
+         "\"session\": " + std::to_string(a.session + 1) + ",\n" + in + "\"question\": ";
+  AppendJsonString(out, a.question);
+  out += ",\n" + in + "\"posed\": ";
+  AppendJsonMoment(out, a.posed);
+  out += ",\n" + in + "\"answers\": ";
+  AppendJsonTexts(out, a.answers, in);
+  out += ",\n" + in + "\"solved\": ";
+  if (a.solved) AppendJsonMoment(out, *a.solved);
+  else out += "null";
+  out += ",\n" + in + "\"helpRequests\": " + std::to_string(a.helpRequests) + ",\n" + in + "\"comments\": ";
+  AppendJsonTexts(out, a.comments, in);
+}
+
+void AppendJsonLog(std::string& out, const StudentReport& r) {
+  const std::string in = "    ", inner = in + "    ";
+  const StudentTotals t = TotalsOf(r.log);
+  out += "{\n" + in + "\"student\": ";
+  AppendJsonString(out, r.student);
+  out += ",\n" + in + "\"path\": ";
+  AppendJsonString(out, r.path);
+  out += ",\n" + in + "\"totals\": {\"sessions\": " + std::to_string(t.sessions) +
+         ", \"questionsPosed\": " + std::to_string(t.posed) + ", \"solved\": " + std::to_string(t.solved) +
+         ", \"answers\": " + std::to_string(t.answers) + ", \"minutes\": " + std::to_string(t.minutes) + "},\n";
+  out += in + "\"sessions\": ";
+  AppendJsonList(out, r.log.sessions, in, [&](const LogSession& s, std::size_t) {
+    AppendJsonSession(out, s, inner);
+    out += "\n" + in + "  }";
+  });
+  out += ",\n" + in + "\"attempts\": ";
+  AppendJsonList(out, r.log.attempts, in, [&](const QuestionAttempt& a, std::size_t i) {
+    AppendJsonAttempt(out, a, i + 1, inner);
+    out += "\n" + in + "  }";
+  });
+  out += "\n  }";
 }
 
 }  // namespace
@@ -230,32 +297,7 @@ void PrintCsv(const std::vector<StudentReport>& reports, std::FILE* out) {
 }
 
 void PrintJson(const std::vector<StudentReport>& reports, std::FILE* out) {
-  const std::string logs = JsonList(reports, "", [](const StudentReport& r) {
-    const StudentTotals t = TotalsOf(r.log);
-    const std::string in = "    ";
-    std::string text = "{\n" + in + "\"student\": " + JsonString(r.student) + ",\n" + in +
-                       "\"path\": " + JsonString(r.path) + ",\n" + in + "\"totals\": {\"sessions\": " +
-                       std::to_string(t.sessions) + ", \"questionsPosed\": " + std::to_string(t.posed) +
-                       ", \"solved\": " + std::to_string(t.solved) + ", \"answers\": " + std::to_string(t.answers) +
-                       ", \"minutes\": " + std::to_string(t.minutes) + "},\n";
-    text += in + "\"sessions\": " + JsonList(r.log.sessions, in, [&](const LogSession& s) {
-      const std::string in2 = in + "    ";
-      return "{\n" + in2 + "\"opened\": " + JsonMoment(s.opened) + ",\n" + in2 + "\"dateText\": " +
-             JsonString(s.dateText) + ",\n" + in2 + "\"lastLine\": " + JsonMoment(s.lastLine) + ",\n" + in2 +
-             "\"commentsMarked\": " + (s.commentsMarked ? "true" : "false") + ",\n" + in2 +
-             "\"comments\": " + JsonTexts(s.comments, in2) + "\n" + in + "  }";
-    }) + ",\n";
-    std::size_t number = 0;
-    text += in + "\"attempts\": " + JsonList(r.log.attempts, in, [&](const QuestionAttempt& a) {
-      const std::string in2 = in + "    ";
-      return "{\n" + in2 + "\"number\": " + std::to_string(++number) + ",\n" + in2 + "\"session\": " +
-             std::to_string(a.session + 1) + ",\n" + in2 + "\"question\": " + JsonString(a.question) + ",\n" + in2 +
-             "\"posed\": " + JsonMoment(a.posed) + ",\n" + in2 + "\"answers\": " + JsonTexts(a.answers, in2) + ",\n" +
-             in2 + "\"solved\": " + (a.solved ? JsonMoment(*a.solved) : "null") + ",\n" + in2 +
-             "\"helpRequests\": " + std::to_string(a.helpRequests) + ",\n" + in2 +
-             "\"comments\": " + JsonTexts(a.comments, in2) + "\n" + in + "  }";
-    }) + "\n";
-    return text + "  }";
-  });
-  Print(out, "{\"logs\": " + logs + "}\n");
+  std::string text = "{\"logs\": ";
+  AppendJsonList(text, reports, "", [&](const StudentReport& r, std::size_t) { AppendJsonLog(text, r); });
+  Print(out, text + "}\n");
 }
