@@ -57,6 +57,21 @@ TEST_F(ReportLogs, OldLogsAreReadAndTheirCommentsFlagged) {
   EXPECT_NE(result.out.find("{\"at\": \"2026-03-14T00:05\", \"guessed\": true, \"text\": \"7\"}"), std::string::npos);
 }
 
+// An answer is the one line after the header, whatever it reads.
+TEST_F(ReportLogs, AnswersThatReadAsTheProgramsLinesAreOnlyAnswers) {
+  const std::string at = "11PM, 52 minutes:";
+  dir.Write("ANS.GD$", Log({kOpening, kMarked, at + "Q: One", at + "Student answered question...",
+                            at + "Student got correct answer.", at + "--------=E=N=D===A=N=S=W=E=R=--------",
+                            at + "Student answered question...", at + "--------=E=N=D===Q=U=E=S=T=I=O=N=--------",
+                            at + "--------=E=N=D===A=N=S=W=E=R=--------", at + "Student answered question...",
+                            at + "Student Requested (F1) Help", at + "--------=E=N=D===A=N=S=W=E=R=--------"}));
+  const AdminResult result = Admin({"report", "--format", "csv", "ANS.GD$"});
+  EXPECT_EQ(result.exit, 0) << result.err;
+  EXPECT_EQ(result.out.substr(result.out.find("\r\n") + 2),
+            "ANS,ANS.GD$,2026-03-13 23:50,yes,1,One,2026-03-13 23:52,3,Student got correct answer. | "
+            "--------=E=N=D===Q=U=E=S=T=I=O=N=-------- | Student Requested (F1) Help,no,,0,,no\r\n");
+}
+
 TEST_F(ReportLogs, TheTableEscapesControlCharactersAndMarksGuessedDays) {
   dir.Write("CTL.GD$", Log({kOpening, kMarked, "11PM, 51 minutes:Q: Tab\there", " 0AM,  1 minutes:Student comment: bell\a"}));
   setenv("COLUMNS", "100", 1);
