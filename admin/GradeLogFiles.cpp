@@ -147,14 +147,15 @@ class Collector {
     }
   }
 
-  void Found(const std::string& directory, const std::string& path) {
-    const std::string name = BaseName(path);
+  void Found(const std::string& directory, const std::string& log) {
+    const std::string name = BaseName(log);
     Pair& pair = found_[{DirectoryKey(directory), name.substr(0, name.find('.'))}];
-    (FormOf(name) == LogForm::Encoded ? pair.encoded : pair.plain) = path;
+    (FormOf(name) == LogForm::Encoded ? pair.encoded : pair.plain) = log;
   }
 
   void Take(const Pair& files) {
-    std::optional<GradeLogSource> plain, encoded;
+    std::optional<GradeLogSource> plain;
+    std::optional<GradeLogSource> encoded;
     if (files.plain) plain = Read(*files.plain, LogForm::Plain);
     if (files.encoded) encoded = Read(*files.encoded, LogForm::Encoded);
     if (plain && encoded && plain->bytes.compare(0, encoded->bytes.size(), encoded->bytes) == 0) encoded.reset();

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::int64_t kMinutesPerDay = 24 * 60;
+constexpr std::int64_t kMinutesPerDay = std::int64_t{24} * 60;
 constexpr std::size_t kStampLength = 16;
 constexpr char kCtrlZ = 26;
 
@@ -255,7 +255,8 @@ std::string MomentText(std::int64_t minutes, char separator) {
 
 std::optional<std::int64_t> DayStart(const std::string& date) {
   int year = 0;
-  unsigned month = 0, day = 0;
+  unsigned month = 0;
+  unsigned day = 0;
   char end = 0;
   if (date.size() != 10 || date[4] != '-' || date[7] != '-' ||
       std::sscanf(date.c_str(), "%4d-%2u-%2u%c", &year, &month, &day, &end) != 3)

@@ -8,7 +8,7 @@
 namespace {
 
 constexpr char kGuessMark = '~';
-constexpr std::int64_t kMinutesPerDay = 24 * 60;
+constexpr std::int64_t kMinutesPerDay = std::int64_t{24} * 60;
 
 // Code page 437 text with its control characters as ^X, in UTF-8.
 std::string Shown(std::string_view cp437) {
@@ -121,7 +121,7 @@ void AppendJsonString(std::string& out, std::string_view cp437) {
 
 // {"at": ..., "guessed": ...} without its closing brace.
 void AppendJsonMomentFields(std::string& out, const LogMoment& at) {
-  out += "{\"at\": \"" + MomentText(at.minutes, 'T') + "\", \"guessed\": " + (at.guessed ? "true" : "false");
+  out += R"({"at": ")" + MomentText(at.minutes, 'T') + R"(", "guessed": )" + (at.guessed ? "true" : "false");
 }
 
 void AppendJsonMoment(std::string& out, const LogMoment& at) {
@@ -182,13 +182,14 @@ void AppendJsonAttempt(std::string& out, const QuestionAttempt& a, std::size_t n
 }
 
 void AppendJsonLog(std::string& out, const StudentReport& r) {
-  const std::string in = "    ", inner = in + "    ";
+  const std::string in = "    ";
+  const std::string inner = in + "    ";
   const StudentTotals t = TotalsOf(r.log);
   out += "{\n" + in + "\"student\": ";
   AppendJsonString(out, r.student);
   out += ",\n" + in + "\"path\": ";
   AppendJsonString(out, r.path);
-  out += ",\n" + in + "\"totals\": {\"sessions\": " + std::to_string(t.sessions) +
+  out += ",\n" + in + R"("totals": {"sessions": )" + std::to_string(t.sessions) +
          ", \"questionsPosed\": " + std::to_string(t.posed) + ", \"solved\": " + std::to_string(t.solved) +
          ", \"answers\": " + std::to_string(t.answers) + ", \"minutes\": " + std::to_string(t.minutes) + "},\n";
   out += in + "\"sessions\": ";
@@ -223,9 +224,14 @@ StudentTotals TotalsOf(const ReadGradeLog& log) {
 }
 
 void PrintTable(const std::vector<StudentReport>& reports, int width, std::FILE* out) {
-  constexpr std::size_t kIndent = 2, kGap = 1, kNumber = 3, kHelp = 4, kComments = 8;
+  constexpr std::size_t kIndent = 2;
+  constexpr std::size_t kGap = 1;
+  constexpr std::size_t kNumber = 3;
+  constexpr std::size_t kHelp = 4;
+  constexpr std::size_t kComments = 8;
   // As wide as the widest time: with a date only where it is not the day of the row.
-  std::size_t posedWidth = std::string("Posed").size(), solvedWidth = std::string("Solved").size();
+  std::size_t posedWidth = std::string("Posed").size();
+  std::size_t solvedWidth = std::string("Solved").size();
   for (const StudentReport& report : reports)
     for (const QuestionAttempt& a : report.log.attempts) {
       posedWidth = std::max(posedWidth, MomentAfter(a.posed, report.log.sessions[a.session].opened).size());
@@ -234,8 +240,10 @@ void PrintTable(const std::vector<StudentReport>& reports, int width, std::FILE*
   const std::size_t fixed = kIndent + kNumber + posedWidth + solvedWidth + kHelp + kComments + 6 * kGap;
   const std::size_t flexible = std::max<std::size_t>(static_cast<std::size_t>(std::max(width, 0)), fixed + 20) - fixed;
   // Below the narrowest table the rows run past the width; every other line is cut to it.
-  const std::size_t questionWidth = flexible * 3 / 5, answersWidth = flexible - questionWidth;
-  const std::string gap(kGap, ' '), indent(kIndent, ' ');
+  const std::size_t questionWidth = flexible * 3 / 5;
+  const std::size_t answersWidth = flexible - questionWidth;
+  const std::string gap(kGap, ' ');
+  const std::string indent(kIndent, ' ');
   const auto line = [&](const std::string& utf8) {
     const std::string fitted = Fit(utf8, static_cast<std::size_t>(std::max(width, 1)));
     Print(out, fitted.substr(0, fitted.find_last_not_of(' ') + 1) + "\n");
@@ -278,7 +286,8 @@ void PrintCsv(const std::vector<StudentReport>& reports, std::FILE* out) {
   CsvRow(out, {"student", "log", "session_opened", "comments_marked", "attempt", "question", "posed", "answers",
                "answer_list", "solved", "solved_at", "help_requests", "comments", "times_guessed"});
   for (const StudentReport& report : reports) {
-    const std::string student = Utf8(report.student), path = Utf8(report.path);
+    const std::string student = Utf8(report.student);
+    const std::string path = Utf8(report.path);
     if (report.log.attempts.empty()) {
       const bool any = !report.log.sessions.empty();
       CsvRow(out, {student, path, any ? MomentText(report.log.sessions.front().opened.minutes) : "",
