@@ -8,7 +8,6 @@
 namespace {
 
 constexpr char kGuessMark = '~';
-constexpr std::int64_t kMinutesPerDay = std::int64_t{24} * 60;
 
 // Code page 437 text with its control characters as ^X, in UTF-8.
 std::string Shown(std::string_view cp437) {
@@ -48,7 +47,7 @@ std::string Moment(const LogMoment& at) { return MomentText(at.minutes) + (at.gu
 // The time alone when it falls on the day of `day`, else date and time.
 std::string MomentAfter(const LogMoment& at, const LogMoment& day) {
   const std::string text = MomentText(at.minutes);
-  const bool sameDay = at.minutes / kMinutesPerDay == day.minutes / kMinutesPerDay;
+  const bool sameDay = text.substr(0, 10) == MomentText(day.minutes).substr(0, 10);
   return (sameDay ? text.substr(11) : text.substr(5)) + (at.guessed ? kGuessMark : ' ');
 }
 
@@ -60,10 +59,10 @@ std::string Duration(std::int64_t minutes) {
   return std::to_string(minutes / 60) + ":" + (minutes % 60 < 10 ? "0" : "") + std::to_string(minutes % 60);
 }
 
-template <class Texts>
-std::string JoinedAnswers(const Texts& texts, std::string (*show)(std::string_view), const char* separator) {
+std::string JoinedTexts(const std::vector<LoggedText>& texts, std::string (*show)(std::string_view),
+                        const char* separator) {
   std::string joined;
-  for (const LoggedText& t : texts) joined += (joined.empty() ? "" : separator) + show(t.text);
+  for (std::size_t i = 0; i < texts.size(); ++i) joined += (i == 0 ? "" : separator) + show(texts[i].text);
   return joined;
 }
 
@@ -93,7 +92,7 @@ std::string Utf8(std::string_view cp437) { return cp437ToUtf8(cp437); }
 
 void CsvRow(std::FILE* out, const std::vector<std::string>& fields) {
   std::string row;
-  for (const std::string& f : fields) row += (row.empty() ? "" : ",") + CsvField(f);
+  for (std::size_t i = 0; i < fields.size(); ++i) row += (i == 0 ? "" : ",") + CsvField(fields[i]);
   Print(out, row + "\r\n");
 }
 
@@ -239,7 +238,7 @@ void PrintTable(const std::vector<StudentReport>& reports, int width, std::FILE*
     }
   const std::size_t fixed = kIndent + kNumber + posedWidth + solvedWidth + kHelp + kComments + 6 * kGap;
   const std::size_t flexible = std::max<std::size_t>(static_cast<std::size_t>(std::max(width, 0)), fixed + 20) - fixed;
-  // Below the narrowest table the rows run past the width; every other line is cut to it.
+  // Every line is cut to the width: below the narrowest table that cuts off the right-hand columns.
   const std::size_t questionWidth = flexible * 3 / 5;
   const std::size_t answersWidth = flexible - questionWidth;
   const std::string gap(kGap, ' ');
@@ -268,7 +267,7 @@ void PrintTable(const std::vector<StudentReport>& reports, int width, std::FILE*
       const QuestionAttempt& a = report.log.attempts[i];
       guessed = guessed || AnyGuessed(a);
       const std::string answers = std::to_string(a.answers.size()) + (a.answers.empty() ? "" : ": ") +
-                                  JoinedAnswers(a.answers, Shown, ", ");
+                                  JoinedTexts(a.answers, Shown, ", ");
       line(indent + Fit(std::to_string(i + 1), kNumber) + gap +
            Fit(MomentAfter(a.posed, report.log.sessions[a.session].opened), posedWidth) + gap +
            Fit(Shown(a.question), questionWidth) + gap + Fit(answers, answersWidth) + gap +
@@ -298,9 +297,9 @@ void PrintCsv(const std::vector<StudentReport>& reports, std::FILE* out) {
       const LogSession& s = report.log.sessions[a.session];
       CsvRow(out, {student, path, MomentText(s.opened.minutes), s.commentsMarked ? "yes" : "no",
                    std::to_string(i + 1), Utf8(a.question), MomentText(a.posed.minutes),
-                   std::to_string(a.answers.size()), JoinedAnswers(a.answers, Utf8, " | "), a.solved ? "yes" : "no",
+                   std::to_string(a.answers.size()), JoinedTexts(a.answers, Utf8, " | "), a.solved ? "yes" : "no",
                    a.solved ? MomentText(a.solved->minutes) : "", std::to_string(a.helpRequests),
-                   JoinedAnswers(a.comments, Utf8, " | "), AnyGuessed(a) ? "yes" : "no"});
+                   JoinedTexts(a.comments, Utf8, " | "), AnyGuessed(a) ? "yes" : "no"});
     }
   }
 }
