@@ -62,10 +62,15 @@ bool IsValidDate(int year, int month, int day) {
       .ok();
 }
 
+bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+bool EndsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
 // The day of an opening line's text ("Monday March  4, 1991" and the mark).
 std::optional<std::int64_t> OpeningDay(std::string_view text) {
   const std::string_view mark = kOpeningMark;
-  if (text.size() < mark.size() || text.substr(text.size() - mark.size()) != mark) return std::nullopt;
+  if (!EndsWith(text, mark)) return std::nullopt;
   const std::string_view date = text.substr(0, text.size() - mark.size());
   const std::size_t monthStart = date.find(' ');
   if (monthStart == std::string_view::npos) return std::nullopt;
@@ -98,8 +103,6 @@ std::vector<std::string_view> SplitLines(std::string_view bytes) {
   return lines;
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-
 // Walks the lines once, keeping what the line before left open.
 class LogWalker {
  public:
@@ -112,6 +115,7 @@ class LogWalker {
     if (!minute) return Unstamped(number, line);
     const std::string_view text = line.substr(kStampLength + 1);
     if (const std::optional<std::int64_t> day = OpeningDay(text)) return Open(*day, *minute, text);
+    if (EndsWith(text, kOpeningMark)) return Fault(number, "opening line without a date");
     if (!inSession_) return Fault(number, "no opening line before this line");
     Advance(*minute);
     if (skipping_) return;

@@ -104,7 +104,8 @@ TEST_F(ReportLogs, PlainLogBeginningWithTheEncodedOneWinsElseBothAreReported) {
 TEST_F(ReportLogs, DamagedAndUnreadableLogsAreNamedAndTheOthersStillReported) {
   const std::string good = Log({kOpening, kMarked, "11PM, 51 minutes:Q: Fine"});
   dir.Write("GOOD.GD$", good);
-  dir.Write("BAD.GD$", good + Log({"no stamp here", "13PM,  1 minutes:hour out of range"}));
+  dir.Write("BAD.GD$", good + Log({"no stamp here", "13PM,  1 minutes:hour out of range",
+                                   "11PM, 59 minutes:Someday!!!!!!OPENING GRADE FILE!!!!!!!"}));
   Encode("CUT", good);
   std::string encoded = dir.Read("CUT.GDX");
   encoded[encoded.find("\r\n") + 3] = '~';  // an illegal character on the second line
@@ -116,7 +117,8 @@ TEST_F(ReportLogs, DamagedAndUnreadableLogsAreNamedAndTheOthersStillReported) {
   };
   const Case cases[] = {
       {{"BAD.GD$", "GOOD.GD$"}, 65,
-       "BAD.GD$:4: error: no time stamp\nBAD.GD$:5: error: no time stamp\n"},
+       "BAD.GD$:4: error: no time stamp\nBAD.GD$:5: error: no time stamp\nBAD.GD$:6: error: opening line without a "
+       "date\n"},
       {{"CUT.GDX"}, 65, "CUT.GDX:2: error: Illegal character in line.\n"},
       {{"NONE.GD$", "GOOD.GD$", "CUT.GDX"}, 66,
        "NONE.GD$: error: cannot read: No such file or directory\nCUT.GDX:2: error: Illegal character in line.\n"},
