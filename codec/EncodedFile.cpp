@@ -173,7 +173,7 @@ class MemoryOutput {
 
 // Decodes one data line into `out`, group by group; on a fault the groups
 // before it are kept and its message returned.
-template <class Output>
+template <typename Output>
 const char* DecodeDataLine(std::string_view line, Output& out) {
   const int count = kDecodedValue[static_cast<unsigned char>(line[0])];
   if (count < 0) return kIllegalCharacter;
@@ -200,7 +200,7 @@ const char* DecodeDataLine(std::string_view line, Output& out) {
 // the characters its length asks for, all legal, then CR LF or LF. Anything
 // else is left to the line-by-line path, which gives the same bytes or the
 // fault's message.
-template <class Output>
+template <typename Output>
 bool DecodeExactDataLine(TextLineReader& reader, Output& out) {
   const std::string_view ahead = reader.Buffered();
   if (ahead.empty()) return false;
@@ -223,18 +223,20 @@ bool DecodeExactDataLine(TextLineReader& reader, Output& out) {
 }
 
 // The data lines, the empty data line and the end line; the message of the
-// first fault, or nothing. `lines` counts the lines read.
-template <class Output>
-const char* DecodeBody(TextLineReader& reader, Output& out, std::size_t& lines) {
+// first fault, or nothing. `lines`, if given, counts the lines read.
+template <typename Output>
+const char* DecodeBody(TextLineReader& reader, Output& out, std::size_t* lines = nullptr) {
+  std::size_t unused = 0;
+  std::size_t& read = lines != nullptr ? *lines : unused;
   for (;;) {
-    ++lines;
+    ++read;
     if (DecodeExactDataLine(reader, out)) continue;
     const std::string_view line = reader.ReadLine();
     if (line.empty()) return kBlankLine;
     if (line[0] == ' ' || line[0] == '`') break;
     if (const char* fault = DecodeDataLine(line, out)) return fault;
   }
-  ++lines;
+  ++read;
   if (reader.AtEnd()) return kAbnormalEnd;
   const std::string_view last = reader.ReadLine();
   if (last.size() < 3 || last.substr(0, 3) != "end") return kAbnormalEnd;
@@ -242,7 +244,7 @@ const char* DecodeBody(TextLineReader& reader, Output& out, std::size_t& lines) 
 }
 
 // Reads up to the header line; its text, or nothing with the message in
-// `fault`. `lines` counts the lines read.
+// `fault` (none when reading failed). `lines` counts the lines read.
 std::optional<std::string_view> FindHeader(TextLineReader& reader, std::size_t& lines, const char*& fault) {
   std::string_view line;
   do {
@@ -293,11 +295,12 @@ bool DecodeFile(const std::string& encodedName, Dialogs& dialogs, ExistingPlainF
   if (encoded.Get() < 0) return Abandon(dialogs, CantOpenFile(encodedName));
   TextLineReader reader(encoded.Get());
 
-  std::size_t lines = 0;
-  const char* missing = nullptr;
-  const std::optional<std::string_view> line = FindHeader(reader, lines, missing);
-  if (!line) return Abandon(dialogs, missing != nullptr ? missing : CantRead(encodedName));
-  const std::optional<Header> header = ParseHeader(*line);
+  std::string_view line;
+  do {
+    if (reader.AtEnd()) return Abandon(dialogs, reader.Failed() ? CantRead(encodedName) : kNoHeader);
+    line = reader.ReadLine();
+  } while (line.substr(0, 6) != "begin ");
+  const std::optional<Header> header = ParseHeader(line);
   if (!header) return Abandon(dialogs, kIncompleteHeader);
 
   // The name comes from inside the file: it may only name a regular file in
@@ -312,7 +315,7 @@ bool DecodeFile(const std::string& encodedName, Dialogs& dialogs, ExistingPlainF
 
   ReplacementFile plain(plainName);
   if (!plain.IsOpen()) return Abandon(dialogs, CantCreate(plainName));
-  const char* fault = DecodeBody(reader, plain, lines);
+  const char* fault = DecodeBody(reader, plain);
   if (reader.Failed()) return Abandon(dialogs, CantRead(encodedName));
   const ReplacementFile::Outcome outcome = plain.Commit(ToExisting(existing));
   // A fault leaves what was decoded before it; its own message is the one shown.
@@ -329,7 +332,7 @@ DecodedBytes DecodeToMemory(int encodedFd) {
   if (line && !ParseHeader(*line)) fault = kIncompleteHeader;
   if (line && fault == nullptr) {
     MemoryOutput out;
-    fault = DecodeBody(reader, out, decoded.line);
+    fault = DecodeBody(reader, out, &decoded.line);
     decoded.bytes = out.Take();
   }
   if (reader.Failed()) return decoded;
