@@ -74,9 +74,12 @@ int OpenForReading(const std::string& path) {
   if (fd < 0) return -1;
   struct stat info {};
   int error = 0;
-  if (fstat(fd, &info) != 0) error = errno;
-  else if (!S_ISREG(info.st_mode)) error = EINVAL;
-  else if (info.st_size > kMaxLogBytes) error = EFBIG;
+  if (fstat(fd, &info) != 0)
+    error = errno;
+  else if (!S_ISREG(info.st_mode))
+    error = EINVAL;
+  else if (info.st_size > kMaxLogBytes)
+    error = EFBIG;
   if (error != 0) {
     close(fd);
     errno = error;
@@ -107,12 +110,13 @@ class Collector {
   explicit Collector(bool recursive) : recursive_(recursive) {}
 
   void Operand(const std::string& path) {
+    // A directory named by the proctor may be reached through a link; the logs never are.
     struct stat info {};
-    if (lstat(path.c_str(), &info) != 0) return Unreadable(path, errno);
-    if (S_ISDIR(info.st_mode)) {
+    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
       const std::size_t before = found_.size();
       Directory(path);
-      if (found_.size() == before) Warn(path, "no grade log found");
+      if (found_.size() == before)
+        Warn(path, recursive_ ? "no grade log found" : "no grade log found (-r walks the directories in it)");
       return;
     }
     Found(DirectoryOf(path), path);
@@ -142,8 +146,10 @@ class Collector {
       const std::string full = Joined(path, name);
       struct stat info {};
       if (lstat(full.c_str(), &info) != 0) continue;
-      if (S_ISREG(info.st_mode) && IsLogName(name)) Found(path, full);
-      else if (S_ISDIR(info.st_mode) && recursive_) Directory(full);
+      if (S_ISREG(info.st_mode) && IsLogName(name))
+        Found(path, full);
+      else if (S_ISDIR(info.st_mode) && recursive_)
+        Directory(full);
     }
   }
 

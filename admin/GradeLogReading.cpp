@@ -17,9 +17,9 @@ constexpr std::int64_t kMinutesPerDay = std::int64_t{24} * 60;
 constexpr std::size_t kStampLength = 16;
 constexpr char kCtrlZ = 26;
 
-constexpr std::array<std::string_view, 12> kMonthNames = {"January", "February", "March",     "April",
-                                                          "May",     "June",     "July",      "August",
-                                                          "September", "October", "November", "December"};
+constexpr std::array<std::string_view, 12> kMonthNames = {"January",   "February", "March",    "April",
+                                                          "May",       "June",     "July",     "August",
+                                                          "September", "October",  "November", "December"};
 
 // A number right-aligned with leading blanks.
 std::optional<int> AlignedNumber(std::string_view text) {
@@ -109,9 +109,9 @@ class LogWalker {
   explicit LogWalker(std::int64_t since) : since_(since) {}
 
   void Line(std::size_t number, std::string_view line) {
-    const std::optional<int> minute =
-        line.size() > kStampLength && line[kStampLength] == ':' ? MinuteOfDay(line.substr(0, kStampLength))
-                                                                  : std::nullopt;
+    const std::optional<int> minute = line.size() > kStampLength && line[kStampLength] == ':'
+                                          ? MinuteOfDay(line.substr(0, kStampLength))
+                                          : std::nullopt;
     if (!minute) return Unstamped(number, line);
     const std::string_view text = line.substr(kStampLength + 1);
     if (const std::optional<std::int64_t> day = OpeningDay(text)) return Open(*day, *minute, text);

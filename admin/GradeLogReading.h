@@ -37,7 +37,7 @@ struct LogSession {
   LogMoment opened;
   std::string dateText;  // as the opening line gives it
   LogMoment lastLine;
-  bool commentsMarked = false;     // written by a program that marks comments
+  bool commentsMarked = false;       // written by a program that marks comments
   std::vector<LoggedText> comments;  // those made before any question
 };
 

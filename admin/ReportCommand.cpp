@@ -64,16 +64,20 @@ int RunReport(const std::vector<std::string>& args) {
     collected.damaged = collected.damaged || !report.log.faults.empty();
     for (const LogSession& session : report.log.sessions)
       if (!session.commentsMarked)
-        collected.messages.push_back(source.path + ": warning: the session opened " + MomentText(session.opened.minutes) +
+        collected.messages.push_back(source.path + ": warning: the session opened " +
+                                     MomentText(session.opened.minutes) +
                                      " was written before comments were marked: its comments cannot be told from "
                                      "the program's lines");
     if (!report.log.sessions.empty() || since == INT64_MIN) reports.push_back(std::move(report));
   }
   for (const std::string& message : collected.messages) std::fprintf(stderr, "%s\n", message.c_str());
 
-  if (format == "table") PrintTable(reports, OutputWidth(), stdout);
-  else if (format == "csv") PrintCsv(reports, stdout);
-  else PrintJson(reports, stdout);
+  if (format == "table")
+    PrintTable(reports, OutputWidth(), stdout);
+  else if (format == "csv")
+    PrintCsv(reports, stdout);
+  else
+    PrintJson(reports, stdout);
   if (std::fflush(stdout) != 0) return kIoErrorExit;
   return collected.unreadable ? kUnreadableExit : collected.damaged ? kDamagedExit : 0;
 }

@@ -174,8 +174,10 @@ void AppendJsonAttempt(std::string& out, const QuestionAttempt& a, std::size_t n
   out += ",\n" + in + "\"answers\": ";
   AppendJsonTexts(out, a.answers, in);
   out += ",\n" + in + "\"solved\": ";
-  if (a.solved) AppendJsonMoment(out, *a.solved);
-  else out += "null";
+  if (a.solved)
+    AppendJsonMoment(out, *a.solved);
+  else
+    out += "null";
   out += ",\n" + in + "\"helpRequests\": " + std::to_string(a.helpRequests) + ",\n" + in + "\"comments\": ";
   AppendJsonTexts(out, a.comments, in);
 }
@@ -266,8 +268,8 @@ void PrintTable(const std::vector<StudentReport>& reports, int width, std::FILE*
     for (std::size_t i = 0; i < report.log.attempts.size(); ++i) {
       const QuestionAttempt& a = report.log.attempts[i];
       guessed = guessed || AnyGuessed(a);
-      const std::string answers = std::to_string(a.answers.size()) + (a.answers.empty() ? "" : ": ") +
-                                  JoinedTexts(a.answers, Shown, ", ");
+      const std::string answers =
+          std::to_string(a.answers.size()) + (a.answers.empty() ? "" : ": ") + JoinedTexts(a.answers, Shown, ", ");
       line(indent + Fit(std::to_string(i + 1), kNumber) + gap +
            Fit(MomentAfter(a.posed, report.log.sessions[a.session].opened), posedWidth) + gap +
            Fit(Shown(a.question), questionWidth) + gap + Fit(answers, answersWidth) + gap +
@@ -295,9 +297,9 @@ void PrintCsv(const std::vector<StudentReport>& reports, std::FILE* out) {
     for (std::size_t i = 0; i < report.log.attempts.size(); ++i) {
       const QuestionAttempt& a = report.log.attempts[i];
       const LogSession& s = report.log.sessions[a.session];
-      CsvRow(out, {student, path, MomentText(s.opened.minutes), s.commentsMarked ? "yes" : "no",
-                   std::to_string(i + 1), Utf8(a.question), MomentText(a.posed.minutes),
-                   std::to_string(a.answers.size()), JoinedTexts(a.answers, Utf8, " | "), a.solved ? "yes" : "no",
+      CsvRow(out, {student, path, MomentText(s.opened.minutes), s.commentsMarked ? "yes" : "no", std::to_string(i + 1),
+                   Utf8(a.question), MomentText(a.posed.minutes), std::to_string(a.answers.size()),
+                   JoinedTexts(a.answers, Utf8, " | "), a.solved ? "yes" : "no",
                    a.solved ? MomentText(a.solved->minutes) : "", std::to_string(a.helpRequests),
                    JoinedTexts(a.comments, Utf8, " | "), AnyGuessed(a) ? "yes" : "no"});
     }

@@ -76,8 +76,13 @@ int RunReport(const std::filesystem::path& room, const char* format) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   const std::string path = room.string();
-  char* argv[] = {const_cast<char*>(EXAM_ADMIN), const_cast<char*>("report"), const_cast<char*>("--format"),
-                  const_cast<char*>(format), const_cast<char*>("-r"), const_cast<char*>(path.c_str()), nullptr};
+  char* argv[] = {const_cast<char*>(EXAM_ADMIN),
+                  const_cast<char*>("report"),
+                  const_cast<char*>("--format"),
+                  const_cast<char*>(format),
+                  const_cast<char*>("-r"),
+                  const_cast<char*>(path.c_str()),
+                  nullptr};
   pid_t pid = -1;
   const int spawned = posix_spawn(&pid, EXAM_ADMIN, &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);

@@ -337,7 +337,7 @@ DecodedBytes DecodeToMemory(int encodedFd) {
   }
   if (reader.Failed()) return decoded;
   decoded.status = fault == nullptr ? DecodedBytes::Status::Complete : DecodedBytes::Status::Damaged;
-  if (fault != nullptr) decoded.fault = fault;
-  else decoded.line = 0;
+  decoded.fault = fault == nullptr ? "" : fault;
+  if (fault == nullptr) decoded.line = 0;
   return decoded;
 }

@@ -42,9 +42,9 @@ class ReportLogs : public ::testing::Test {
 // A comment of the old program with a line break wrote a line of its own
 // without a time stamp, and lines that read as the program's.
 TEST_F(ReportLogs, OldLogsAreReadAndTheirCommentsFlagged) {
-  dir.Write("OLD.GD$", Log({kOpening, "11PM, 51 minutes:Q: Old question", "11PM, 55 minutes: see", "Student got correct answer.",
-                           " 0AM,  5 minutes:Student answered question...", " 0AM,  5 minutes:7",
-                           " 0AM,  5 minutes:--------=E=N=D===A=N=S=W=E=R=--------"}));
+  dir.Write("OLD.GD$", Log({kOpening, "11PM, 51 minutes:Q: Old question", "11PM, 55 minutes: see",
+                            "Student got correct answer.", " 0AM,  5 minutes:Student answered question...",
+                            " 0AM,  5 minutes:7", " 0AM,  5 minutes:--------=E=N=D===A=N=S=W=E=R=--------"}));
   const AdminResult result = Admin({"report", "--format", "json", "OLD.GD$"});
   EXPECT_EQ(result.exit, 0);
   EXPECT_EQ(result.err,
@@ -73,7 +73,8 @@ TEST_F(ReportLogs, AnswersThatReadAsTheProgramsLinesAreOnlyAnswers) {
 }
 
 TEST_F(ReportLogs, TheTableEscapesControlCharactersAndMarksGuessedDays) {
-  dir.Write("CTL.GD$", Log({kOpening, kMarked, "11PM, 51 minutes:Q: Tab\there", " 0AM,  1 minutes:Student comment: bell\a"}));
+  dir.Write("CTL.GD$",
+            Log({kOpening, kMarked, "11PM, 51 minutes:Q: Tab\there", " 0AM,  1 minutes:Student comment: bell\a"}));
   setenv("COLUMNS", "100", 1);
   const AdminResult result = Admin({"report", "--format", "table", "CTL.GD$"});
   unsetenv("COLUMNS");
@@ -116,12 +117,14 @@ TEST_F(ReportLogs, DamagedAndUnreadableLogsAreNamedAndTheOthersStillReported) {
     std::string err;
   };
   const Case cases[] = {
-      {{"BAD.GD$", "GOOD.GD$"}, 65,
+      {{"BAD.GD$", "GOOD.GD$"},
+       65,
        "BAD.GD$:4: error: no time stamp\nBAD.GD$:5: error: no time stamp\nBAD.GD$:6: error: opening line without a "
        "date\n"},
       {{"CUT.GDX"}, 65, "CUT.GDX:2: error: Illegal character in line.\n"},
-      {{"NONE.GD$", "GOOD.GD$", "CUT.GDX"}, 66,
-       "NONE.GD$: error: cannot read: No such file or directory\nCUT.GDX:2: error: Illegal character in line.\n"},
+      {{"NONE.GD$", "GOOD.GD$", "CUT.GDX"},
+       66,
+       "CUT.GDX:2: error: Illegal character in line.\nNONE.GD$: error: cannot read: No such file or directory\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.paths.front());
@@ -151,9 +154,9 @@ TEST_F(ReportLogs, ReadsARunningExamsDirectoryWithoutTouchingIt) {
 }
 
 TEST_F(ReportLogs, BadCallsPrintTheUsageAndExit64) {
-  for (const Words& words : {Words{"report"}, Words{"report", "--format", "xml", "."},
-                             Words{"report", "--since", "2026-02-30", "."}, Words{"report", "--since", "14.3.2026", "."},
-                             Words{"report", "--bogus", "."}}) {
+  for (const Words& words :
+       {Words{"report"}, Words{"report", "--format", "xml", "."}, Words{"report", "--since", "2026-02-30", "."},
+        Words{"report", "--since", "14.3.2026", "."}, Words{"report", "--bogus", "."}}) {
     SCOPED_TRACE(::testing::PrintToString(words));
     const AdminResult result = Admin(words);
     EXPECT_EQ(result.exit, 64);

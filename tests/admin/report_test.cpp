@@ -31,7 +31,8 @@ constexpr ClockReading At(int day, int hour, int minute) {
 // runs, and what the exit conversion leaves is copied back.
 void RunExamIn(const fs::path& seat, ClockReading start, const std::function<void(ExamScreen&)>& script) {
   ExamScreen exam;
-  for (const fs::directory_entry& e : fs::directory_iterator(seat)) fs::copy(e.path(), exam.dir.Path() / e.path().filename());
+  for (const fs::directory_entry& e : fs::directory_iterator(seat))
+    fs::copy(e.path(), exam.dir.Path() / e.path().filename());
   exam.clock.Set(start);
   script(exam);
   exam.run();
@@ -39,7 +40,8 @@ void RunExamIn(const fs::path& seat, ClockReading start, const std::function<voi
   exam.app.reset();
   fs::remove_all(seat);
   fs::create_directory(seat);
-  for (const fs::directory_entry& e : fs::directory_iterator(exam.dir.Path())) fs::copy(e.path(), seat / e.path().filename());
+  for (const fs::directory_entry& e : fs::directory_iterator(exam.dir.Path()))
+    fs::copy(e.path(), seat / e.path().filename());
 }
 
 // Output of a Python program given the file's path; rows split at \x1e, fields at \x1f.
@@ -204,14 +206,14 @@ TEST_F(ReportOfARoom, CsvReadBackByPythonGivesTheSameRows) {
   EXPECT_EQ(result.exit, 0) << result.err;
   const std::string comments = " noon, already | Student got correct answer. | " + std::string(kQuestionEndRule);
   const Rows expected = {
-      {"student", "log", "session_opened", "comments_marked", "attempt", "question", "posed", "answers",
-       "answer_list", "solved", "solved_at", "help_requests", "comments", "times_guessed"},
+      {"student", "log", "session_opened", "comments_marked", "attempt", "question", "posed", "answers", "answer_list",
+       "solved", "solved_at", "help_requests", "comments", "times_guessed"},
       {"SMITH", "./seat01/SMITH.GDX", "2026-03-14 11:50", "yes", "1", "What is 6 times 7?", "2026-03-14 11:50", "2",
        "6+7 | 42", "yes", "2026-03-14 12:10", "2", comments, "no"},
-      {"SMITH", "./seat01/SMITH.GDX", "2026-03-14 11:50", "yes", "2", "What is 2 to the power 10?",
-       "2026-03-14 12:10", "1", "1000", "no", "", "0", "", "no"},
-      {"SMITH", "./seat01/SMITH.GDX", "2026-03-16 09:00", "yes", "3", "What is 2 to the power 10?",
-       "2026-03-16 09:00", "1", "1024", "yes", "2026-03-16 09:05", "0", "", "no"},
+      {"SMITH", "./seat01/SMITH.GDX", "2026-03-14 11:50", "yes", "2", "What is 2 to the power 10?", "2026-03-14 12:10",
+       "1", "1000", "no", "", "0", "", "no"},
+      {"SMITH", "./seat01/SMITH.GDX", "2026-03-16 09:00", "yes", "3", "What is 2 to the power 10?", "2026-03-16 09:00",
+       "1", "1024", "yes", "2026-03-16 09:05", "0", "", "no"},
       {"JONES", "./seat02/JONES.GDX", "2026-03-14 12:40", "yes", "1", "What is 6 times 7?", "2026-03-14 12:40", "1",
        "42", "yes", "2026-03-14 13:02", "0", "", "no"},
   };
@@ -245,8 +247,8 @@ TEST_F(ReportOfARoom, TableShowsEachAttemptInTheTerminalsWidth) {
   int rows = 0;
   for (const std::string& line : lines) {
     EXPECT_LE(std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; }), 72) << line;
-    if (line.rfind("  1   11:50 ", 0) == 0 || line.rfind("  2   12:10 ", 0) == 0 || line.rfind("  3   09:00 ", 0) == 0 ||
-        line.rfind("  1   12:40 ", 0) == 0)
+    if (line.rfind("  1   11:50 ", 0) == 0 || line.rfind("  2   12:10 ", 0) == 0 ||
+        line.rfind("  3   09:00 ", 0) == 0 || line.rfind("  1   12:40 ", 0) == 0)
       ++rows;
   }
   EXPECT_EQ(rows, 4) << result.out;

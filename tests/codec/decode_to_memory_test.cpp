@@ -1,7 +1,7 @@
 // Decoding into memory gives DecodeFile's bytes and messages, writes nothing,
 // and names the encoded line where a fault stopped it.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "codec/EncodedFile.h"
