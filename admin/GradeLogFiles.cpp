@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,26 +12,22 @@
 #include <utility>
 
 #include "codec/EncodedFile.h"
-#include "textutil/TextHelpers.h"
+#include "fileio/FileIo.h"
+#include "fileio/OpenRegular.h"
+#include "fileio/Syscalls.h"
+#include "fileio/UniqueFd.h"
+#include "fileio/Wildcard.h"
 
 namespace {
 
 // Far beyond any exam's log; a bigger file is not read.
-constexpr off_t kMaxLogBytes = off_t{64} << 20;
+constexpr std::size_t kMaxLogBytes = std::size_t{64} << 20;
 
 enum class LogForm { Plain, Encoded };
 
-std::string Extension(const std::string& name) {
-  const std::size_t dot = name.rfind('.');
-  return dot == std::string::npos ? std::string() : UpperCaseText(name.substr(dot));
-}
+bool IsLogName(const std::string& name) { return MatchesWildcard("*.GD$", name) || MatchesWildcard("*.GDX", name); }
 
-bool IsLogName(const std::string& name) {
-  const std::string extension = Extension(name);
-  return extension == ".GD$" || extension == ".GDX";
-}
-
-LogForm FormOf(const std::string& name) { return Extension(name) == ".GDX" ? LogForm::Encoded : LogForm::Plain; }
+LogForm FormOf(const std::string& name) { return MatchesWildcard("*.GDX", name) ? LogForm::Encoded : LogForm::Plain; }
 
 std::string BaseName(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -54,55 +49,18 @@ std::string Joined(const std::string& directory, const std::string& name) {
   return directory.empty() || directory.back() == '/' ? directory + name : directory + "/" + name;
 }
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// A regular file, never through a link and never waiting on a device or pipe; -1 with errno set.
-int OpenForReading(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -1;
+// A regular file, never through a link and never waiting on a device or
+// pipe, and not beyond the size a log can have; invalid with errno set.
+UniqueFd OpenLog(const std::string& path) {
+  UniqueFd fd = OpenRegularFile(path, O_RDONLY);
   struct stat info {};
-  int error = 0;
-  if (fstat(fd, &info) != 0)
-    error = errno;
-  else if (!S_ISREG(info.st_mode))
-    error = EINVAL;
-  else if (info.st_size > kMaxLogBytes)
-    error = EFBIG;
-  if (error != 0) {
-    close(fd);
-    errno = error;
-    return -1;
+  if (!fd.valid()) return fd;
+  if (Syscalls().Fstat(fd.get(), &info) != 0) return UniqueFd();
+  if (static_cast<std::size_t>(info.st_size) > kMaxLogBytes) {
+    fd = UniqueFd();
+    errno = EFBIG;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
-}
-
-std::optional<std::string> ReadAll(int fd) {
-  std::string bytes;
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
-    if (got == 0) return bytes;
-    bytes.append(buffer, static_cast<std::size_t>(got));
-    if (bytes.size() > static_cast<std::size_t>(kMaxLogBytes)) {
-      errno = EFBIG;
-      return std::nullopt;
-    }
-  }
 }
 
 class Collector {
@@ -145,7 +103,7 @@ class Collector {
     for (const std::string& name : names) {
       const std::string full = Joined(path, name);
       struct stat info {};
-      if (lstat(full.c_str(), &info) != 0) continue;
+      if (Syscalls().Lstat(full.c_str(), &info) != 0) continue;
       if (S_ISREG(info.st_mode) && IsLogName(name))
         Found(path, full);
       else if (S_ISDIR(info.st_mode) && recursive_)
@@ -172,19 +130,17 @@ class Collector {
   }
 
   std::optional<GradeLogSource> Read(const std::string& path, LogForm form) {
-    const Descriptor fd(OpenForReading(path));
-    if (fd.Get() < 0) return Unreadable(path, errno), std::nullopt;
+    const UniqueFd fd = OpenLog(path);
+    if (!fd.valid()) return Unreadable(path, errno), std::nullopt;
     GradeLogSource log;
     log.path = path;
     const std::string name = BaseName(path);
     log.student = name.substr(0, name.find('.'));
     if (form == LogForm::Plain) {
-      std::optional<std::string> bytes = ReadAll(fd.Get());
-      if (!bytes) return Unreadable(path, errno), std::nullopt;
-      log.bytes = std::move(*bytes);
+      if (!ReadAll(fd.get(), log.bytes, kMaxLogBytes)) return Unreadable(path, errno), std::nullopt;
       return log;
     }
-    DecodedBytes decoded = DecodeToMemory(fd.Get());
+    DecodedBytes decoded = DecodeToMemory(fd.get());
     if (decoded.status == DecodedBytes::Status::Unreadable) return Unreadable(path, errno), std::nullopt;
     if (decoded.status == DecodedBytes::Status::Damaged) {
       result_.messages.push_back(path + ":" + std::to_string(decoded.line) + ": error: " + decoded.fault);
