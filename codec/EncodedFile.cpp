@@ -183,24 +183,28 @@ bool DecodeExactDataLine(TextLineReader& reader, Sink& out) {
 }
 
 // The data lines, the empty data line and the end line; the message of the
-// first fault, or nothing. `lines`, if given, counts the lines read.
+// first fault, or nothing. `lines` counts the lines read.
 template <class Sink>
-const char* DecodeBody(TextLineReader& reader, Sink& out, std::size_t* lines = nullptr) {
-  std::size_t unused = 0;
-  std::size_t& read = lines != nullptr ? *lines : unused;
+const char* DecodeBody(TextLineReader& reader, Sink& out, std::size_t& lines) {
   for (;;) {
-    ++read;
+    ++lines;
     if (DecodeExactDataLine(reader, out)) continue;
     const std::string_view line = reader.ReadLine();
     if (line.empty()) return kBlankLine;
     if (line[0] == ' ' || line[0] == '`') break;
     if (const char* fault = DecodeDataLine(line, out)) return fault;
   }
-  ++read;
+  ++lines;
   if (reader.AtEnd()) return kAbnormalEnd;
   const std::string_view last = reader.ReadLine();
   if (last.size() < 3 || last.substr(0, 3) != "end") return kAbnormalEnd;
   return nullptr;
+}
+
+template <class Sink>
+const char* DecodeBody(TextLineReader& reader, Sink& out) {
+  std::size_t lines = 0;
+  return DecodeBody(reader, out, lines);
 }
 
 // A decoder's output kept in memory.
@@ -443,7 +447,7 @@ DecodedBytes DecodeToMemory(int encodedFd) {
   if (line && !ParseHeader(*line)) fault = kIncompleteHeader;
   if (line && fault == nullptr) {
     MemoryOutput out;
-    fault = DecodeBody(reader, out, &decoded.line);
+    fault = DecodeBody(reader, out, decoded.line);
     decoded.bytes = out.Take();
   }
   if (reader.Failed()) return decoded;
