@@ -86,6 +86,21 @@ TEST_F(ReportLogs, TheTableEscapesControlCharactersAndMarksGuessedDays) {
   EXPECT_EQ(result.out.find('\a'), std::string::npos);
 }
 
+// The log's texts are code page 437: every format gives them in UTF-8.
+TEST_F(ReportLogs, CodePage437TextsComeOutInUtf8) {
+  Encode("ACC", Log({kOpening, kMarked, "11PM, 51 minutes:Q: Gr\x94\xE1" "e in \xF8" "C?",
+                     "11PM, 52 minutes:Student comment: \x84hnlich \xF1" "1"}));
+  setenv("COLUMNS", "100", 1);
+  for (const char* format : {"table", "csv", "json"}) {
+    SCOPED_TRACE(format);
+    const AdminResult result = Admin({"report", "--format", format, "ACC.GDX"});
+    EXPECT_EQ(result.exit, 0) << result.err;
+    EXPECT_NE(result.out.find("Größe in °C?"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("ähnlich ±1"), std::string::npos) << result.out;
+  }
+  unsetenv("COLUMNS");
+}
+
 TEST_F(ReportLogs, PlainLogBeginningWithTheEncodedOneWinsElseBothAreReported) {
   const std::string first = Log({kOpening, kMarked, "11PM, 51 minutes:Q: One"});
   const std::string more = Log({"11PM, 52 minutes:Student Requested (F1) Help"});
