@@ -17,17 +17,29 @@
 #include "fileio/Syscalls.h"
 #include "fileio/UniqueFd.h"
 #include "fileio/Wildcard.h"
+#include "textutil/TextHelpers.h"
 
 namespace {
 
 // Far beyond any exam's log; a bigger file is not read.
 constexpr std::size_t kMaxLogBytes = std::size_t{64} << 20;
 
-enum class LogForm { Plain, Encoded };
+// KeptAside: an encoded log that the exam's exit renamed to NAME.GDX.OLD,
+// NAME.GDX.OLD2... before writing a new one that does not hold its content.
+enum class LogForm { Plain, Encoded, KeptAside, None };
 
-bool IsLogName(const std::string& name) { return MatchesWildcard("*.GD$", name) || MatchesWildcard("*.GDX", name); }
+bool IsKeptAsideName(const std::string& name) {
+  if (!MatchesWildcard("*.GDX.OLD*", name)) return false;
+  const std::string number = name.substr(name.rfind('.') + 4);
+  return std::all_of(number.begin(), number.end(), IsDigit);
+}
 
-LogForm FormOf(const std::string& name) { return MatchesWildcard("*.GDX", name) ? LogForm::Encoded : LogForm::Plain; }
+LogForm FormOf(const std::string& name) {
+  if (MatchesWildcard("*.GD$", name)) return LogForm::Plain;
+  if (MatchesWildcard("*.GDX", name)) return LogForm::Encoded;
+  if (IsKeptAsideName(name)) return LogForm::KeptAside;
+  return LogForm::None;
+}
 
 std::string BaseName(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -89,6 +101,7 @@ class Collector {
   struct Pair {
     std::optional<std::string> plain;
     std::optional<std::string> encoded;
+    std::vector<std::string> keptAside;
   };
   using Key = std::pair<std::string, std::string>;  // directory, student
 
@@ -104,7 +117,7 @@ class Collector {
       const std::string full = Joined(path, name);
       struct stat info {};
       if (Syscalls().Lstat(full.c_str(), &info) != 0) continue;
-      if (S_ISREG(info.st_mode) && IsLogName(name))
+      if (S_ISREG(info.st_mode) && FormOf(name) != LogForm::None)
         Found(path, full);
       else if (S_ISDIR(info.st_mode) && recursive_)
         Directory(full);
@@ -114,7 +127,11 @@ class Collector {
   void Found(const std::string& directory, const std::string& log) {
     const std::string name = BaseName(log);
     Pair& pair = found_[{DirectoryKey(directory), name.substr(0, name.find('.'))}];
-    (FormOf(name) == LogForm::Encoded ? pair.encoded : pair.plain) = log;
+    const LogForm form = FormOf(name);
+    if (form == LogForm::KeptAside)
+      pair.keptAside.push_back(log);
+    else
+      (form == LogForm::Encoded ? pair.encoded : pair.plain) = log;
   }
 
   void Take(const Pair& files) {
@@ -127,6 +144,13 @@ class Collector {
       Warn(plain->path, "does not begin with the content of " + encoded->path + ": both are reported");
     for (std::optional<GradeLogSource>* log : {&plain, &encoded})
       if (*log) result_.logs.push_back(std::move(**log));
+    // Its sessions are in no other copy: a report without them would lose them.
+    for (const std::string& path : files.keptAside) {
+      std::optional<GradeLogSource> old = Read(path, LogForm::Encoded);
+      if (!old) continue;
+      Warn(path, "an earlier log that the exam kept aside: reported as well");
+      result_.logs.push_back(std::move(*old));
+    }
   }
 
   std::optional<GradeLogSource> Read(const std::string& path, LogForm form) {

@@ -25,4 +25,7 @@ struct CollectedLogs {
 // student's plain and encoded logs lie side by side, the plain one alone is
 // taken when it begins with the encoded one's content (a run in progress, or
 // one that ended without its exit conversion); otherwise both, with a warning.
+// Encoded logs that the exam's exit kept aside (NAME.GDX.OLD, .OLD2, ...)
+// hold sessions that no other copy holds: they are reported too, with a
+// warning.
 CollectedLogs CollectGradeLogs(const std::vector<std::string>& paths, bool recursive);

@@ -117,6 +117,26 @@ TEST_F(ReportLogs, PlainLogBeginningWithTheEncodedOneWinsElseBothAreReported) {
   EXPECT_NE(result.out.find("ODD,./ODD.GDX,"), std::string::npos);
 }
 
+// The exam's exit renames an encoded log whose content the new one does not
+// hold to NAME.GDX.OLD (then .OLD2...): its sessions are reported too.
+TEST_F(ReportLogs, EncodedLogsKeptAsideAreReportedToo) {
+  Encode("KEPT", Log({kOpening, kMarked, "11PM, 51 minutes:Q: Before"}));
+  std::filesystem::rename(dir.Path() / "KEPT.GDX", dir.Path() / "KEPT.GDX.OLD");
+  Encode("KEPT", Log({"10AM,  1 minutes:Monday March 16, 2026!!!!!!OPENING GRADE FILE!!!!!!!", kMarked,
+                      "10AM,  2 minutes:Q: After"}));
+  std::filesystem::copy_file(dir.Path() / "KEPT.GDX.OLD", dir.Path() / "KEPT.GDX.OLD2");
+  std::filesystem::copy_file(dir.Path() / "KEPT.GDX.OLD", dir.Path() / "KEPT.GDX.OLDER");
+  const AdminResult result = Admin({"report", "--format", "csv", "."});
+  EXPECT_EQ(result.exit, 0);
+  EXPECT_EQ(result.err,
+            "./KEPT.GDX.OLD: warning: an earlier log that the exam kept aside: reported as well\n"
+            "./KEPT.GDX.OLD2: warning: an earlier log that the exam kept aside: reported as well\n");
+  EXPECT_NE(result.out.find("KEPT,./KEPT.GDX,2026-03-16 10:01,yes,1,After,"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("KEPT,./KEPT.GDX.OLD,2026-03-13 23:50,yes,1,Before,"), std::string::npos);
+  EXPECT_NE(result.out.find("KEPT,./KEPT.GDX.OLD2,"), std::string::npos);
+  EXPECT_EQ(result.out.find("OLDER"), std::string::npos);
+}
+
 TEST_F(ReportLogs, DamagedAndUnreadableLogsAreNamedAndTheOthersStillReported) {
   const std::string good = Log({kOpening, kMarked, "11PM, 51 minutes:Q: Fine"});
   dir.Write("GOOD.GD$", good);
