@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "codec/EncodedFile.h"
@@ -93,7 +94,7 @@ class Collector {
   }
 
   CollectedLogs Finish() {
-    for (auto& [key, files] : found_) Take(files);
+    for (auto& [key, files] : found_) Take(std::move(files));
     return std::move(result_);
   }
 
@@ -117,9 +118,10 @@ class Collector {
       const std::string full = Joined(path, name);
       struct stat info {};
       if (Syscalls().Lstat(full.c_str(), &info) != 0) continue;
-      if (S_ISREG(info.st_mode) && FormOf(name) != LogForm::None)
+      if (S_ISREG(info.st_mode) && FormOf(name) != LogForm::None) {
+        listed_.insert(full);
         Found(path, full);
-      else if (S_ISDIR(info.st_mode) && recursive_)
+      } else if (S_ISDIR(info.st_mode) && recursive_)
         Directory(full);
     }
   }
@@ -134,10 +136,15 @@ class Collector {
       (form == LogForm::Encoded ? pair.encoded : pair.plain) = log;
   }
 
-  void Take(const Pair& files) {
+  void Take(Pair files) {
     std::optional<GradeLogSource> plain;
     std::optional<GradeLogSource> encoded;
-    if (files.plain) plain = Read(*files.plain, LogForm::Plain);
+    if (files.plain) {
+      plain = Read(*files.plain, LogForm::Plain);
+      // The exit conversion completes the encoded log before it deletes the plain one.
+      if (vanished_ && !files.encoded)
+        files.encoded = Joined(DirectoryOf(*files.plain), EncodedNameFor(BaseName(*files.plain), ".GDX"));
+    }
     if (files.encoded) encoded = Read(*files.encoded, LogForm::Encoded);
     if (plain && encoded && plain->bytes.compare(0, encoded->bytes.size(), encoded->bytes) == 0) encoded.reset();
     if (plain && encoded)
@@ -155,6 +162,9 @@ class Collector {
 
   std::optional<GradeLogSource> Read(const std::string& path, LogForm form) {
     const UniqueFd fd = OpenLog(path);
+    // A plain log listed and then gone was encoded by its exam's exit in between.
+    vanished_ = !fd.valid() && errno == ENOENT && form == LogForm::Plain && listed_.count(path) > 0;
+    if (vanished_) return std::nullopt;
     if (!fd.valid()) return Unreadable(path, errno), std::nullopt;
     GradeLogSource log;
     log.path = path;
@@ -184,6 +194,8 @@ class Collector {
   }
 
   bool recursive_;
+  std::set<std::string> listed_;  // the logs found in directories
+  bool vanished_ = false;         // the last log read was listed, then gone
   std::map<Key, Pair> found_;
   CollectedLogs result_;
 };
