@@ -163,7 +163,7 @@ class Collector {
   std::optional<GradeLogSource> Read(const std::string& path, LogForm form) {
     const UniqueFd fd = OpenLog(path);
     // A plain log listed and then gone was encoded by its exam's exit in between.
-    vanished_ = !fd.valid() && errno == ENOENT && form == LogForm::Plain && listed_.count(path) > 0;
+    vanished_ = !fd.valid() && errno == ENOENT && form == LogForm::Plain && listed_.contains(path);
     if (vanished_) return std::nullopt;
     if (!fd.valid()) return Unreadable(path, errno), std::nullopt;
     GradeLogSource log;
