@@ -25,12 +25,6 @@ constexpr char kLog[] = "SMITH.GD$";
 constexpr char kOlderLog[] = "older log\r\n";
 constexpr int kSessionLines = 3;
 
-struct Item {
-  std::string content;
-  std::vector<std::string> plainForms;
-  std::string encodedForm;
-};
-
 class FaultWalkTest : public ::testing::Test {
  protected:
   // The directory as the start-up leaves it for the run.
@@ -100,12 +94,6 @@ class FaultWalkTest : public ::testing::Test {
            (dir.Exists("SMITH.GDX") && HoldsTheLog(DecodedContent(dir.Path() / "SMITH.GDX"), taken));
   }
 
-  bool HasCompleteForm(const Item& item) {
-    for (const std::string& plain : item.plainForms)
-      if (dir.Exists(plain) && dir.Read(plain) == item.content) return true;
-    return dir.Exists(item.encodedForm) && DecodedContent(dir.Path() / item.encodedForm) == item.content;
-  }
-
   void ExpectNormalStateAfterTheNextRun(const std::vector<std::string>& taken, const std::string& point) {
     ScriptedDialogs dialogs;
     ConvertAtStartUp(dialogs);
@@ -121,7 +109,7 @@ class FaultWalkTest : public ::testing::Test {
   }
 
   TempDir dir;
-  std::map<std::string, Item> items{
+  std::map<std::string, SavedItem> items{
       {"A", {"Q:first question\r\nA:1\r\n" + AwkwardBytes(150000, 1), {"A.QSN"}, "A.QSX"}},
       {"B", {"Q:solved question\r\nA:2\r\n" + AwkwardBytes(9000, 2), {"B.DON", "B.QSN"}, "B.QSX"}},
       {"C", {"Q:new question\r\nA:3\r\n", {"C.QSN"}, "C.QSX"}},
@@ -140,7 +128,7 @@ TEST_F(FaultWalkTest, EveryFailingCallKeepsEveryReportedLineAndEveryFile) {
       ++points;
       const std::string point = std::string(SyscallName(which)) + " #" + std::to_string(nth);
       EXPECT_TRUE(LogHasCompleteForm(taken)) << point;
-      for (const auto& [name, item] : items) EXPECT_TRUE(HasCompleteForm(item)) << name << " after " << point;
+      for (const auto& [name, item] : items) EXPECT_TRUE(HasCompleteForm(dir, item)) << name << " after " << point;
       ExpectNormalStateAfterTheNextRun(taken, point);
       ASSERT_LT(nth, 2000) << SyscallName(which) << " never ran out";
     }
