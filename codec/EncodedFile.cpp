@@ -77,9 +77,9 @@ bool HeaderNameFits(const std::string& encodedName, const std::string& plainName
 }
 
 // Reader: codes 32 to 96 are legal, space and backquote both 0; -1 marks the rest.
-constexpr std::array<signed char, 256> kDecodedValue = [] {
-  std::array<signed char, 256> table{};
-  for (int c = 0; c < 256; ++c) table[c] = c >= 32 && c <= 96 ? static_cast<signed char>((c - 32) & 63) : -1;
+constexpr std::array<int, 256> kDecodedValue = [] {
+  std::array<int, 256> table{};
+  for (std::size_t c = 0; c < table.size(); ++c) table[c] = c >= 32 && c <= 96 ? static_cast<int>((c - 32) & 63) : -1;
   return table;
 }();
 

@@ -330,7 +330,7 @@ DeferredLogs ConvertAtStartUp(Dialogs& dialogs, ConversionProgress* observer) {
   DeferredLogs deferred;
   std::vector<Decoding> now;
   for (Decoding& log : PlanDecodings(logs, ".GDX", dialogs, progress)) {
-    if (EncodedNameFor(log.plain, ".GDX") == log.encoded && plainLogs.count(log.plain) == 0)
+    if (EncodedNameFor(log.plain, ".GDX") == log.encoded && !plainLogs.contains(log.plain))
       deferred.Add(log.plain, log.encoded);
     else
       now.push_back(std::move(log));
