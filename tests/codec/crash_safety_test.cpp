@@ -34,6 +34,15 @@ class CrashSafetyTest : public ::testing::Test {
     dir.Write("JONES.GD$", items["JONES"].content);
   }
 
+  // The directory between runs: every item in its encoded form only.
+  void MakeRestingDirectory() {
+    for (const std::string& name : Entries(dir.Path())) std::filesystem::remove_all(dir.Path() / name);
+    for (const auto& [name, item] : items) {
+      const bool log = item.encodedForm.ends_with(".GDX");
+      PutEncoded(name + (log ? ".GD$" : ".QSN"), log ? ".GDX" : ".QSX", item.content);
+    }
+  }
+
   // Runs the driver, under strace killing it at the `when`-th call of
   // `syscall` when one is given; true when it ran to its end.
   bool RunDriver(const std::string& step, const std::string& syscall = "", int when = 0) {
@@ -87,6 +96,29 @@ TEST_F(CrashSafetyTest, KilledExitLosesNothingAndTheNextRunRecovers) {
   }
   // Each of the file operations above was hit somewhere.
   EXPECT_GT(kills, 40);
+}
+
+TEST_F(CrashSafetyTest, KilledStartUpLosesNothingAndTheNextRunRecovers) {
+  int kills = 0;
+  for (const char* syscall : {"openat", "read", "write", "syncfs", "fsync", "renameat2", "link", "unlink", "close"}) {
+    for (int when = 1;; ++when) {
+      MakeRestingDirectory();
+      // The start-up and SMITH's sign-in, which decodes SMITH's log.
+      const bool finished = RunDriver("startup SMITH", syscall, when);
+      const std::string point = std::string(syscall) + " #" + std::to_string(when);
+      for (const auto& [name, item] : items) EXPECT_TRUE(HasCompleteForm(dir, item)) << name << " killed at " << point;
+      // Whatever the killed run left, the next one neither stumbles on it nor keeps anything aside.
+      ASSERT_TRUE(RunDriver("startup SMITH")) << point;
+      EXPECT_EQ(ReadFile(errors), "") << point;
+      ASSERT_TRUE(RunDriver("exit")) << point;
+      EXPECT_EQ(ReadFile(errors), "") << point;
+      ExpectNormalState(point);
+      if (finished) break;
+      ++kills;
+      ASSERT_LT(when, 500) << syscall << " never let the driver finish";
+    }
+  }
+  EXPECT_GT(kills, 20);
 }
 
 }  // namespace
