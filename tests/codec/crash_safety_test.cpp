@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -55,6 +56,29 @@ class CrashSafetyTest : public ::testing::Test {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
 
+  // `step` killed at one call of each of `syscalls` after another, on the
+  // directory `make` leaves: after each kill every item is complete, and a
+  // start-up and an exit bring the directory back to normal without a message.
+  void KillAtEveryCall(const std::string& step, std::initializer_list<const char*> syscalls,
+                       const std::function<void()>& make, int& kills) {
+    for (const char* syscall : syscalls) {
+      for (int when = 1;; ++when) {
+        make();
+        const bool finished = RunDriver(step, syscall, when);
+        const std::string point = std::string(syscall) + " #" + std::to_string(when);
+        for (const auto& [name, item] : items) EXPECT_TRUE(HasCompleteForm(dir, item)) << name << " killed at " << point;
+        ASSERT_TRUE(RunDriver("startup SMITH")) << point;
+        EXPECT_EQ(ReadFile(errors), "") << point;
+        ASSERT_TRUE(RunDriver("exit")) << point;
+        EXPECT_EQ(ReadFile(errors), "") << point;
+        ExpectNormalState(point);
+        if (finished) break;
+        ++kills;
+        ASSERT_LT(when, 500) << syscall << " never let the driver finish";
+      }
+    }
+  }
+
   void ExpectNormalState(const std::string& point) {
     std::set<std::string> expected;
     for (const auto& [name, item] : items) {
@@ -78,46 +102,17 @@ class CrashSafetyTest : public ::testing::Test {
 
 TEST_F(CrashSafetyTest, KilledExitLosesNothingAndTheNextRunRecovers) {
   int kills = 0;
-  for (const char* syscall : {"openat", "write", "fsync", "syncfs", "rename", "renameat2", "link", "unlink", "close"}) {
-    for (int when = 1;; ++when) {
-      MakeRunDirectory();
-      const bool finished = RunDriver("exit", syscall, when);
-      const std::string point = std::string(syscall) + " #" + std::to_string(when);
-      for (const auto& [name, item] : items) EXPECT_TRUE(HasCompleteForm(dir, item)) << name << " killed at " << point;
-      ASSERT_TRUE(RunDriver("startup")) << point;
-      EXPECT_EQ(ReadFile(errors), "") << point;
-      ASSERT_TRUE(RunDriver("exit")) << point;
-      EXPECT_EQ(ReadFile(errors), "") << point;
-      ExpectNormalState(point);
-      if (finished) break;
-      ++kills;
-      ASSERT_LT(when, 500) << syscall << " never let the driver finish";
-    }
-  }
+  KillAtEveryCall("exit", {"openat", "write", "fsync", "syncfs", "rename", "renameat2", "link", "unlink", "close"},
+                  [this] { MakeRunDirectory(); }, kills);
   // Each of the file operations above was hit somewhere.
   EXPECT_GT(kills, 40);
 }
 
 TEST_F(CrashSafetyTest, KilledStartUpLosesNothingAndTheNextRunRecovers) {
   int kills = 0;
-  for (const char* syscall : {"openat", "read", "write", "syncfs", "fsync", "renameat2", "link", "unlink", "close"}) {
-    for (int when = 1;; ++when) {
-      MakeRestingDirectory();
-      // The start-up and SMITH's sign-in, which decodes SMITH's log.
-      const bool finished = RunDriver("startup SMITH", syscall, when);
-      const std::string point = std::string(syscall) + " #" + std::to_string(when);
-      for (const auto& [name, item] : items) EXPECT_TRUE(HasCompleteForm(dir, item)) << name << " killed at " << point;
-      // Whatever the killed run left, the next one neither stumbles on it nor keeps anything aside.
-      ASSERT_TRUE(RunDriver("startup SMITH")) << point;
-      EXPECT_EQ(ReadFile(errors), "") << point;
-      ASSERT_TRUE(RunDriver("exit")) << point;
-      EXPECT_EQ(ReadFile(errors), "") << point;
-      ExpectNormalState(point);
-      if (finished) break;
-      ++kills;
-      ASSERT_LT(when, 500) << syscall << " never let the driver finish";
-    }
-  }
+  // The start-up and SMITH's sign-in, which decodes SMITH's log.
+  KillAtEveryCall("startup SMITH", {"openat", "read", "write", "syncfs", "fsync", "renameat2", "link", "unlink", "close"},
+                  [this] { MakeRestingDirectory(); }, kills);
   EXPECT_GT(kills, 20);
 }
 
