@@ -77,6 +77,24 @@ TEST_F(AppConversion, OddEntriesAtStartUpGetTheirBoxOverTheProgressLineAndTheExa
   for (const auto& [name, text] : room) EXPECT_EQ(exam.dir.Read(name), text) << name;
 }
 
+TEST(AppConversionOfAFewFiles, ShowsNoProgressLine) {
+  ExamScreen exam;
+  PutEncoded(exam.dir, "MULT.QSN", ".QSX", kSixTimesSeven);
+  fs::create_directory(exam.dir.Path() / "OLD.GDX");
+  bool box = false;
+  std::string behind;
+  exam.at([&] {
+    box = exam.screen.contains("Can't open file OLD.GDX");
+    behind = exam.cells(0, kProgressRow, 80);
+  });
+  exam.screen.key(kbEnter);
+  exam.signIn().choose("MULT.QSN").quit();
+  exam.run();
+
+  EXPECT_TRUE(box);
+  EXPECT_EQ(behind.find("Preparing"), std::string::npos) << behind;
+}
+
 TEST_F(AppConversion, AMarkerWhoseQuestionNameIsADirectoryStaysAndEverythingElseIsSaved) {
   fs::create_directory(exam.dir.Path() / "X.QSN");
   exam.dir.Write("X.DON", "Q:solved before the directory came\r\n");
