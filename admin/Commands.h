@@ -11,3 +11,4 @@ int RunCheck(const std::vector<std::string>& args);
 int RunEncode(const std::vector<std::string>& args);
 int RunDecode(const std::vector<std::string>& args);
 int RunSetPassword(const std::vector<std::string>& args);
+int RunReport(const std::vector<std::string>& args);
