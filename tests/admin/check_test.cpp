@@ -234,6 +234,11 @@ TEST_F(AdminCheckTest, JsonGivesTheSameFindings) {
             "\"message\": \"the answer's value 0.0001 lies within the tolerance 0.001 of 0, so typing 0 is right "
             "(\\\"0.0001\\\")\", \"fraction\": 1.0000}\n"
             "]\n");
+  // The file's code page 437 text comes out in UTF-8.
+  dir.Write("DEGREE.QSN", "I:N:2+RANDOM*3\nQ:N\nQ:20\xF8 Nothing\nA:N\n");
+  EXPECT_NE(Check({"--json", "--seed", "1", "--draws", "5", "DEGREE.QSN"})
+                .out.find("\\\"Q:20\xC2\xB0 Nothing\\\" becomes \\\"Q:20\xC2\xB0 2othing\\\""),
+            std::string::npos);
   dir.Write("CLEAN.QSN", "Q:x\nA:5\n");
   EXPECT_EQ(Check({"--json", "CLEAN.QSN"}).out, "[]\n");
 }
