@@ -10,7 +10,6 @@
 #include "admin/Commands.h"
 #include "admin/JsonText.h"
 #include "admin/QuestionCheck.h"
-#include "textutil/Clock.h"
 #include "textutil/Random.h"
 
 namespace {
@@ -41,13 +40,9 @@ std::optional<CheckCall> ReadCall(const ParsedArgs& parsed) {
     if (error != std::errc() || end != text.data() + text.size() || call.Draws < 1 || call.Draws > kMostDraws)
       return std::nullopt;
   }
-  if (const auto seed = parsed.options.find("--seed"); seed != parsed.options.end()) {
-    const std::optional<std::uint32_t> value = ParseSeed(seed->second);
-    if (!value) return std::nullopt;
-    call.Seed = *value;
-  } else {
-    call.Seed = SeedFromTimeOfDay(SystemClock().Now());
-  }
+  const std::optional<std::uint32_t> seed = SeedOfCall(parsed);
+  if (!seed) return std::nullopt;
+  call.Seed = *seed;
   return call;
 }
 
