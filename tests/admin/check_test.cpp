@@ -96,6 +96,9 @@ TEST_F(AdminCheckTest, EachFaultIsReportedWithItsCodeAndLine) {
       {"hint-equals-answer", "Q:x\nA:4\nE1:2*2\nE2  no\nEND OF QUESTION\n", {{3, "hint-equals-answer"}}},
       {"unused-variable", "I:N:2+RANDOM*3\nQ:x\nA:5\n", {{1, "unused-variable"}}},
       {"used-before-defined", "Q:N apples\nI:N:2+RANDOM*3\nQ:N pears\nA:N\n", {{1, "used-before-defined"}}},
+      // A word or a prefix that holds the name is no use of it.
+      {"used-before-defined not in words", "Q:Nothing yet\nT:0.01\nI:T:2+RANDOM*3\nI:N:2+RANDOM*3\nQ:N T\nA:N+T\n",
+       {}},
       {"name-inside-name", "I:N:2+RANDOM*3\nI:NUM:5+RANDOM*3\nQ:N\nQ:NUM\nA:N+NUM\n",
        {{2, "name-inside-name"}, {2, "unused-variable"}, {4, "variable-in-text"}}},
       {"variable-redefined", "I:N:2+RANDOM*3\nI:N:5\nQ:N\nA:N\n", {{2, "variable-redefined"}}},
