@@ -16,6 +16,7 @@
 #include "shell/SettingsRecord.h"
 #include "shell/SignIn.h"
 #include "shell/ui/AboutBox.h"
+#include "shell/ui/SizeWarning.h"
 #include "textutil/Clock.h"
 #include "tools/ui/CalculatorDialog.h"
 #include "tools/ui/Gadgets.h"
@@ -38,6 +39,7 @@ TExamApp::TExamApp(std::unique_ptr<TerminalBackend> backend, const Clock& clock)
   random_.SetSeed(SeedFromTimeOfDay(clock_.Now()));
   ClockGadget = static_cast<TClockGadget*>(insert(std::make_unique<TClockGadget>(ClockGadgetBounds(getExtent()), clock_)));
   MemoryGadget = static_cast<TMemoryGadget*>(insert(std::make_unique<TMemoryGadget>(MemoryGadgetBounds(getExtent()))));
+  insert(std::make_unique<TSizeWarning>(getExtent()));
   SignIn(dialogs_, log_, clock_);
   ChooseQuestion(state_, log_, dialogs_, random_);
   openQuestionWindow();

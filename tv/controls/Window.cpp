@@ -1,5 +1,7 @@
 #include "tv/controls/Window.h"
 
+#include <algorithm>
+
 #include "tv/core/Colors.h"
 #include "tv/core/Keys.h"
 #include "tv/core/MouseTrack.h"
@@ -142,7 +144,6 @@ TWindow::TWindow(const TRect& bounds, std::string windowTitle, int windowNumber)
     : TGroup(bounds), zoomRect(bounds), number(windowNumber), title(std::move(windowTitle)) {
   state |= sfShadow;
   options |= ofSelectable | ofTopSelect | ofFirstClick;
-  growMode = gfGrowAll | gfGrowRel;
   insertFrame();
 }
 
@@ -236,6 +237,24 @@ void TWindow::setState(std::uint16_t mask, bool enable) {
 void TWindow::sizeLimits(TPoint& min, TPoint& max) {
   TView::sizeLimits(min, max);
   min = kMinWindowSize;
+}
+
+// When the desktop changes size a window keeps its own: it is clipped, not
+// squeezed, and stands whole again once the desktop has grown back. A zoomed
+// window fills the new desktop; one placed by a rule is placed again; one
+// given a grow mode follows it.
+void TWindow::calcBounds(TRect& bounds, TPoint delta) {
+  if (owner == nullptr || growMode != 0) {
+    TView::calcBounds(bounds, delta);
+    return;
+  }
+  const TPoint ownerSize = owner->size;
+  if (size == ownerSize - delta) {
+    bounds = TRect(TPoint{0, 0}, TPoint{std::max(ownerSize.x, kMinWindowSize.x), std::max(ownerSize.y, kMinWindowSize.y)});
+    return;
+  }
+  const TPoint placed = placedOrigin(ownerSize);
+  bounds = TRect(placed, placed + size);
 }
 
 const TPalette& TWindow::getPalette() const {

@@ -37,8 +37,7 @@ TView* TGroup::insertBefore(std::unique_ptr<TView> view, TView* target) {
   v->owner = this;
   auto at = std::find_if(subviews_.begin(), subviews_.end(), [target](const auto& p) { return p.get() == target; });
   subviews_.insert(at, std::move(view));
-  if ((v->options & ofCenterX) != 0) v->origin.x = (size.x - v->size.x) / 2;
-  if ((v->options & ofCenterY) != 0) v->origin.y = (size.y - v->size.y) / 2;
+  v->origin = v->placedOrigin(size);
   if (isSelectable(v) && (current == nullptr || (v->options & ofTopSelect) != 0)) v->select();
   if (getState(sfActive)) v->setState(sfActive, true);
   drawView();

@@ -80,6 +80,14 @@ void TView::calcBounds(TRect& bounds, TPoint delta) {
   bounds.b.y = bounds.a.y + clampInt(bounds.height(), min.y, max.y);
 }
 
+TPoint TView::placedOrigin(TPoint ownerSize) const {
+  TPoint placed = origin;
+  if ((options & ofCenterX) != 0) placed.x = (ownerSize.x - size.x) / 2;
+  if ((options & ofCenterY) != 0) placed.y = (ownerSize.y - size.y) / 2;
+  if ((options & ofAtBottom) != 0) placed.y = ownerSize.y - size.y;
+  return placed;
+}
+
 void TView::changeBounds(const TRect& bounds) {
   origin = bounds.a;
   size = bounds.size();
