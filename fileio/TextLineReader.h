@@ -5,12 +5,16 @@
 
 // Reads a text file line by line as the exam reads text: a line ends at
 // CR LF, LF or a lone CR, Ctrl-Z ends the file, and only a line's first
-// `kMaxLine` characters are kept (the rest is skipped).
+// `lineLimit` characters are kept (the rest is skipped).
 class TextLineReader {
  public:
+  // An encoded file's lines.
   static constexpr std::size_t kMaxLine = 80;
+  // A text's length: the longest line that can be asked for.
+  static constexpr std::size_t kLongestLine = 255;
 
-  explicit TextLineReader(int fd) : fd_(fd) {}
+  explicit TextLineReader(int fd, std::size_t lineLimit = kMaxLine)
+      : fd_(fd), lineLimit_(lineLimit < kLongestLine ? lineLimit : kLongestLine) {}
 
   // The next line; empty at the end of the file. Valid until the next call.
   std::string_view ReadLine();
@@ -28,10 +32,11 @@ class TextLineReader {
   std::string_view ReadLineAcrossBuffers();
 
   int fd_;
+  std::size_t lineLimit_;
   bool failed_ = false;
   bool ended_ = false;
   std::size_t next_ = 0;
   std::size_t size_ = 0;
-  char line_[kMaxLine];
+  char line_[kLongestLine];
   char buffer_[1 << 16];
 };

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-// DOS text as the exam reads it: CR LF, LF or a lone CR ends a line, Ctrl-Z
-// ends the text, and a line longer than a text keeps its first 255
-// characters. No final empty line after the last line end.
-std::vector<std::string> SplitTextLines(std::string_view bytes);
+// A question file larger than this is refused as if it could not be opened.
+inline constexpr long kMaxQuestionFileSize = 1L << 20;
 
-// Every line of the file, or nothing when it can't be opened or read to its end.
-std::optional<std::vector<std::string>> ReadTextFileLines(const std::string& path);
+// The lines of a regular file as the exam reads text (CR LF, LF or a lone CR
+// ends a line, Ctrl-Z ends the text, a line keeps its first 255 characters),
+// read only until `wantsMore` says that no line after the one just taken is
+// needed. Nothing when the file is not a regular file (a link, a device, a
+// FIFO), is larger than kMaxQuestionFileSize, or can't be read.
+std::optional<std::vector<std::string>> ReadTextFileLines(const std::string& path,
+                                                          const std::function<bool(const std::string&)>& wantsMore);

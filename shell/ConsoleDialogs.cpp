@@ -2,10 +2,13 @@
 
 #include <cstdio>
 
+#include "textutil/Text.h"
+
 Reply ConsoleDialogs::MessageBox(MessageKind kind, const std::string& text) {
   const char* tag = kind == MessageKind::Error ? "error" : kind == MessageKind::Warning ? "warning" : "info";
   std::fprintf(stderr, "%s: ", tag);
-  std::fwrite(text.data(), 1, text.size(), stderr);
+  const std::string shown = EscapeControlCharacters(text);
+  std::fwrite(shown.data(), 1, shown.size(), stderr);
   std::fputc('\n', stderr);
   std::fflush(stderr);
   return kind == MessageKind::Warning ? Reply::Yes : Reply::OK;
@@ -28,3 +31,13 @@ std::optional<std::string> ConsoleDialogs::ChooseFile(const std::string&, const 
 }
 
 void ConsoleDialogs::EnableCommand(Command, bool) {}
+
+Reply GatheredDialogs::MessageBox(MessageKind kind, const std::string& text) {
+  messages_.emplace_back(kind, text);
+  return kind == MessageKind::Warning ? Reply::Yes : Reply::OK;
+}
+
+void GatheredDialogs::Print() {
+  for (const auto& [kind, text] : messages_) ConsoleDialogs::MessageBox(kind, text);
+  messages_.clear();
+}

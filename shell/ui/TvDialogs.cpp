@@ -3,6 +3,7 @@
 #include "shell/ui/BoxPlacement.h"
 #include "shell/ui/CommentDialog.h"
 #include "shell/ui/MessageWindow.h"
+#include "textutil/Text.h"
 #include "tv/controls/FileDialog.h"
 #include "tv/controls/MsgBox.h"
 #include "tv/core/Program.h"
@@ -37,9 +38,9 @@ Reply replyTo(Command ended) {
 bool TvDialogs::screenGone() const { return program_.desktop == nullptr; }
 
 Reply TvDialogs::MessageBox(MessageKind kind, const std::string& text) {
-  if (screenGone()) return console_.MessageBox(kind, text);
-  return replyTo(messageBoxRect(BottomCentredOnDesktop(kMessageBoxWidth, kMessageBoxHeight), text, boxOptions(kind),
-                                kBoxPlacement));
+  if (screenGone()) return console_.MessageBox(kind, EscapeControlCharacters(text));
+  return replyTo(messageBoxRect(BottomCentredOnDesktop(kMessageBoxWidth, kMessageBoxHeight),
+                                EscapeControlCharacters(text), boxOptions(kind), kBoxPlacement));
 }
 
 Reply TvDialogs::InputBox(const std::string& title, const std::string& label, std::string& text, int limit,
