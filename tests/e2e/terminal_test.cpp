@@ -87,21 +87,11 @@ Ended RunWithoutTerminal(const fs::path& program, const char* input) {
   return Collect(pid, out[0]);
 }
 
-// The screen column of the first `text` in a row of UTF-8, or -1.
-int Column(const std::string& row, const std::string& text) {
-  const auto at = row.find(text);
-  if (at == std::string::npos) return -1;
-  int cells = 0;
-  for (std::size_t i = 0; i < at; ++i)
-    if ((static_cast<unsigned char>(row[i]) & 0xC0) != 0x80) ++cells;
-  return cells;
-}
-
 // The row and column where `text` first shows on the screen ({-1, -1} when it does not).
 TmuxSession::Cursor Find(const TmuxSession& exam, const std::string& text, int fromRow = 0) {
   const std::vector<std::string> rows = exam.Capture();
   for (int y = fromRow; y < static_cast<int>(rows.size()); ++y) {
-    const int x = Column(rows[static_cast<std::size_t>(y)], text);
+    const int x = ScreenColumn(rows[static_cast<std::size_t>(y)], text);
     if (x >= 0) return {x, y, false};
   }
   return {};
