@@ -250,7 +250,8 @@ void TWindow::calcBounds(TRect& bounds, TPoint delta) {
   }
   const TPoint ownerSize = owner->size;
   if (size == ownerSize - delta) {
-    bounds = TRect(TPoint{0, 0}, TPoint{std::max(ownerSize.x, kMinWindowSize.x), std::max(ownerSize.y, kMinWindowSize.y)});
+    const TPoint filled{std::max(ownerSize.x, kMinWindowSize.x), std::max(ownerSize.y, kMinWindowSize.y)};
+    bounds = TRect(TPoint{0, 0}, filled);
     return;
   }
   const TPoint placed = placedOrigin(ownerSize);
