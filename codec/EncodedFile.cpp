@@ -58,19 +58,28 @@ bool HasExtension(const std::string& name, std::string_view extension) {
   });
 }
 
+bool HasControlCharacter(const std::string& name) {
+  return std::any_of(name.begin(), name.end(), [](char c) {
+    const auto code = static_cast<unsigned char>(c);
+    return code < ' ' || code == 127;
+  });
+}
+
 // A .GDX may only restore a grade log and a .QSX only a question file, so
-// that a planted file can't put itself in the place of the other kind.
+// that a planted file can't put itself in the place of the other kind. A
+// name with control characters is one no exam file has, and one the exit
+// could not encode again.
 bool HeaderNameFits(const std::string& encodedName, const std::string& plainName) {
-  if (!IsBareName(plainName)) return false;
+  if (!IsBareName(plainName) || HasControlCharacter(plainName)) return false;
   if (HasExtension(encodedName, ".GDX")) return HasExtension(plainName, ".GD$");
   if (HasExtension(encodedName, ".QSX")) return HasExtension(plainName, ".QSN");
   return true;
 }
 
 // Reader: codes 32 to 96 are legal, space and backquote both 0; -1 marks the rest.
-constexpr std::array<signed char, 256> kDecodedValue = [] {
-  std::array<signed char, 256> table{};
-  for (int c = 0; c < 256; ++c) table[c] = c >= 32 && c <= 96 ? static_cast<signed char>((c - 32) & 63) : -1;
+constexpr std::array<int, 256> kDecodedValue = [] {
+  std::array<int, 256> table{};
+  for (std::size_t c = 0; c < table.size(); ++c) table[c] = c >= 32 && c <= 96 ? static_cast<int>((c - 32) & 63) : -1;
   return table;
 }();
 
@@ -183,21 +192,51 @@ bool DecodeExactDataLine(TextLineReader& reader, Sink& out) {
 }
 
 // The data lines, the empty data line and the end line; the message of the
-// first fault, or nothing.
+// first fault, or nothing. `lines` counts the lines read.
 template <class Sink>
-const char* DecodeBody(TextLineReader& reader, Sink& out) {
+const char* DecodeBody(TextLineReader& reader, Sink& out, std::size_t& lines) {
   for (;;) {
+    ++lines;
     if (DecodeExactDataLine(reader, out)) continue;
     const std::string_view line = reader.ReadLine();
     if (line.empty()) return kBlankLine;
     if (line[0] == ' ' || line[0] == '`') break;
     if (const char* fault = DecodeDataLine(line, out)) return fault;
   }
+  ++lines;
   if (reader.AtEnd()) return kAbnormalEnd;
   const std::string_view last = reader.ReadLine();
   if (last.size() < 3 || last.substr(0, 3) != "end") return kAbnormalEnd;
   return nullptr;
 }
+
+template <class Sink>
+const char* DecodeBody(TextLineReader& reader, Sink& out) {
+  std::size_t lines = 0;
+  return DecodeBody(reader, out, lines);
+}
+
+// A decoder's output kept in memory.
+class MemoryOutput {
+ public:
+  void Write(const char* bytes, std::size_t count) {
+    std::memcpy(Room(count), bytes, count);
+    Wrote(count);
+  }
+  char* Room(std::size_t count) {
+    if (buffer_.size() < used_ + count) buffer_.resize(std::max(2 * buffer_.size(), used_ + count));
+    return buffer_.data() + used_;
+  }
+  void Wrote(std::size_t count) { used_ += count; }
+  std::string Take() {
+    buffer_.resize(used_);
+    return std::move(buffer_);
+  }
+
+ private:
+  std::string buffer_;
+  std::size_t used_ = 0;
+};
 
 // A decoder's output compared with a plain file's bytes instead of written.
 class PlainComparison {
@@ -251,13 +290,27 @@ struct HeaderName {
   std::string fault;
 };
 
-HeaderName ReadHeaderName(TextLineReader& reader, const std::string& encodedName) {
+// Reads up to the header line; its text, or nothing with the message in
+// `fault` (none when reading failed). `lines` counts the lines read.
+std::optional<std::string_view> FindHeader(TextLineReader& reader, std::size_t& lines, const char*& fault) {
   std::string_view line;
   do {
-    if (reader.AtEnd()) return {{}, reader.Failed() ? CantRead(encodedName) : kNoHeader};
+    if (reader.AtEnd()) {
+      fault = reader.Failed() ? nullptr : kNoHeader;
+      return std::nullopt;
+    }
     line = reader.ReadLine();
+    ++lines;
   } while (line.substr(0, 6) != "begin ");
-  const std::optional<Header> header = ParseHeader(line);
+  return line;
+}
+
+HeaderName ReadHeaderName(TextLineReader& reader, const std::string& encodedName) {
+  std::size_t lines = 0;
+  const char* fault = nullptr;
+  const std::optional<std::string_view> line = FindHeader(reader, lines, fault);
+  if (!line) return {{}, fault != nullptr ? fault : CantRead(encodedName)};
+  const std::optional<Header> header = ParseHeader(*line);
   if (!header) return {{}, kIncompleteHeader};
   if (!HeaderNameFits(encodedName, header->name)) return {{}, kIllegalHeaderName};
   return {header->name, {}};
@@ -393,4 +446,22 @@ PlainCopy ComparePlainCopy(const std::string& encodedName, int plainFd) {
   const PlainCopy copy = comparison.Outcome();
   if (copy == PlainCopy::Unreadable) return copy;
   return whole ? copy : PlainCopy::Other;
+}
+
+DecodedBytes DecodeToMemory(int encodedFd) {
+  DecodedBytes decoded;
+  TextLineReader reader(encodedFd);
+  const char* fault = nullptr;
+  const std::optional<std::string_view> line = FindHeader(reader, decoded.line, fault);
+  if (line && !ParseHeader(*line)) fault = kIncompleteHeader;
+  if (line && fault == nullptr) {
+    MemoryOutput out;
+    fault = DecodeBody(reader, out, decoded.line);
+    decoded.bytes = out.Take();
+  }
+  if (reader.Failed()) return decoded;
+  decoded.status = fault == nullptr ? DecodedBytes::Status::Complete : DecodedBytes::Status::Damaged;
+  decoded.fault = fault == nullptr ? "" : fault;
+  if (fault == nullptr) decoded.line = 0;
+  return decoded;
 }
