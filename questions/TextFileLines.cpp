@@ -8,17 +8,41 @@
 #include "fileio/TextLineReader.h"
 #include "textutil/Text.h"
 
-std::optional<std::vector<std::string>> ReadTextFileLines(const std::string& path,
-                                                          const std::function<bool(const std::string&)>& wantsMore) {
+namespace {
+
+// Hands each line and its whole length to `take` until it returns false.
+// False when the file is refused or can't be read.
+bool ReadLines(const std::string& path, const std::function<bool(std::string_view, std::size_t)>& take) {
   const UniqueFd fd = OpenRegularFile(path, O_RDONLY);
   struct stat info {};
-  if (!fd.valid() || Syscalls().Fstat(fd.get(), &info) != 0 || info.st_size > kMaxQuestionFileSize) return std::nullopt;
+  if (!fd.valid() || Syscalls().Fstat(fd.get(), &info) != 0 || info.st_size > kMaxQuestionFileSize) return false;
   TextLineReader reader(fd.get(), kMaxText);
-  std::vector<std::string> lines;
   while (!reader.AtEnd()) {
-    lines.emplace_back(reader.ReadLine());
-    if (!wantsMore(lines.back())) break;
+    const std::string_view line = reader.ReadLine();
+    if (!take(line, reader.LastLength())) break;
   }
-  if (reader.Failed()) return std::nullopt;
+  return !reader.Failed();
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> ReadTextFileLines(const std::string& path,
+                                                          const std::function<bool(const std::string&)>& wantsMore) {
+  std::vector<std::string> lines;
+  const bool read = ReadLines(path, [&](std::string_view line, std::size_t) {
+    lines.emplace_back(line);
+    return wantsMore(lines.back());
+  });
+  if (!read) return std::nullopt;
+  return lines;
+}
+
+std::optional<std::vector<TextFileLine>> ReadWholeTextFileLines(const std::string& path) {
+  std::vector<TextFileLine> lines;
+  const bool read = ReadLines(path, [&](std::string_view line, std::size_t length) {
+    lines.push_back({std::string(line), length});
+    return true;
+  });
+  if (!read) return std::nullopt;
   return lines;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,3 +16,12 @@ inline constexpr long kMaxQuestionFileSize = 1L << 20;
 // FIFO), is larger than kMaxQuestionFileSize, or can't be read.
 std::optional<std::vector<std::string>> ReadTextFileLines(const std::string& path,
                                                           const std::function<bool(const std::string&)>& wantsMore);
+
+// A line of a text file and its length before it was cut.
+struct TextFileLine {
+  std::string Text;
+  std::size_t Length = 0;
+};
+
+// Every line of the file, read as above, with the length it had.
+std::optional<std::vector<TextFileLine>> ReadWholeTextFileLines(const std::string& path);
