@@ -12,7 +12,7 @@ namespace {
 
 // Hands each line and its whole length to `take` until it returns false.
 // False when the file is refused or can't be read.
-bool ReadLines(const std::string& path, const std::function<bool(std::string_view, std::size_t)>& take) {
+bool ForEachLineOfFile(const std::string& path, const std::function<bool(std::string_view, std::size_t)>& take) {
   const UniqueFd fd = OpenRegularFile(path, O_RDONLY);
   struct stat info {};
   if (!fd.valid() || Syscalls().Fstat(fd.get(), &info) != 0 || info.st_size > kMaxQuestionFileSize) return false;
@@ -29,7 +29,7 @@ bool ReadLines(const std::string& path, const std::function<bool(std::string_vie
 std::optional<std::vector<std::string>> ReadTextFileLines(const std::string& path,
                                                           const std::function<bool(const std::string&)>& wantsMore) {
   std::vector<std::string> lines;
-  const bool read = ReadLines(path, [&](std::string_view line, std::size_t) {
+  const bool read = ForEachLineOfFile(path, [&](std::string_view line, std::size_t) {
     lines.emplace_back(line);
     return wantsMore(lines.back());
   });
@@ -39,7 +39,7 @@ std::optional<std::vector<std::string>> ReadTextFileLines(const std::string& pat
 
 std::optional<std::vector<TextFileLine>> ReadWholeTextFileLines(const std::string& path) {
   std::vector<TextFileLine> lines;
-  const bool read = ReadLines(path, [&](std::string_view line, std::size_t length) {
+  const bool read = ForEachLineOfFile(path, [&](std::string_view line, std::size_t length) {
     lines.push_back({std::string(line), length});
     return true;
   });
