@@ -29,7 +29,8 @@ constexpr int kIconWidth = 3;
 constexpr TPoint kMinWindowSize{16, 6};
 
 bool isZoomed(TWindow& window) {
-  TPoint min, max;
+  TPoint min;
+  TPoint max;
   window.sizeLimits(min, max);
   return window.owner != nullptr && window.size == max;
 }
@@ -116,7 +117,8 @@ void TFrame::handleEvent(TEvent& event) {
     return r.y == 0 && r.x >= x && r.x < x + kIconWidth;
   };
   const auto drag = [&](std::uint8_t mode) {
-    TPoint min, max;
+    TPoint min;
+    TPoint max;
     window->sizeLimits(min, max);
     window->dragView(event, window->dragMode | mode, window->owner->getExtent(), min, max);
   };
@@ -174,7 +176,8 @@ void TWindow::close() {
 }
 
 void TWindow::zoom() {
-  TPoint min, max;
+  TPoint min;
+  TPoint max;
   sizeLimits(min, max);
   if (size != max) {
     zoomRect = getBounds();
@@ -189,7 +192,8 @@ void TWindow::handleEvent(TEvent& event) {
   if (event.what == evCommand) {
     const Command command = event.message.command;
     if (command == cmResize && (flags & (wfMove | wfGrow)) != 0 && isMine(event, this) && owner != nullptr) {
-      TPoint min, max;
+      TPoint min;
+      TPoint max;
       sizeLimits(min, max);
       dragView(event, static_cast<std::uint8_t>(dragMode | (flags & (wfMove | wfGrow))), owner->getExtent(), min,
                max);

@@ -74,7 +74,8 @@ void TView::calcBounds(TRect& bounds, TPoint delta) {
   };
   grow(bounds.a.x, bounds.b.x, ownerSize.x, delta.x, gfGrowLoX, gfGrowHiX);
   grow(bounds.a.y, bounds.b.y, ownerSize.y, delta.y, gfGrowLoY, gfGrowHiY);
-  TPoint min, max;
+  TPoint min;
+  TPoint max;
   sizeLimits(min, max);
   bounds.b.x = bounds.a.x + clampInt(bounds.width(), min.x, max.x);
   bounds.b.y = bounds.a.y + clampInt(bounds.height(), min.y, max.y);
@@ -95,7 +96,8 @@ void TView::changeBounds(const TRect& bounds) {
 }
 
 void TView::locate(TRect bounds) {
-  TPoint min, max;
+  TPoint min;
+  TPoint max;
   sizeLimits(min, max);
   bounds.b.x = bounds.a.x + clampInt(bounds.width(), min.x, max.x);
   bounds.b.y = bounds.a.y + clampInt(bounds.height(), min.y, max.y);
