@@ -316,6 +316,16 @@ HeaderName ReadHeaderName(TextLineReader& reader, const std::string& encodedName
   return {header->name, {}};
 }
 
+// Reads up to the data; the plain name, or nothing after the message.
+std::optional<std::string> ReadUpToData(TextLineReader& reader, const std::string& encodedName, Dialogs& dialogs) {
+  HeaderName header = ReadHeaderName(reader, encodedName);
+  if (!header.fault.empty()) {
+    Abandon(dialogs, header.fault);
+    return std::nullopt;
+  }
+  return std::move(header.name);
+}
+
 // Opens the encoded file and reads up to its data; the plain name, or nothing after the message.
 std::optional<std::string> OpenAtData(const std::string& encodedName, UniqueFd& fd, struct stat& info,
                                       std::optional<TextLineReader>& reader, Dialogs& dialogs) {
@@ -324,13 +334,7 @@ std::optional<std::string> OpenAtData(const std::string& encodedName, UniqueFd& 
     Abandon(dialogs, CantOpenFile(encodedName));
     return std::nullopt;
   }
-  reader.emplace(fd.get());
-  HeaderName header = ReadHeaderName(*reader, encodedName);
-  if (!header.fault.empty()) {
-    Abandon(dialogs, header.fault);
-    return std::nullopt;
-  }
-  return std::move(header.name);
+  return ReadUpToData(reader.emplace(fd.get()), encodedName, dialogs);
 }
 
 }  // namespace
@@ -387,11 +391,16 @@ PendingReplacement EncodeToTemporary(const std::string& plainName, const std::st
   return file;
 }
 
+// Run for every log of a room at each start-up: no status beyond the open's
+// own, and the reader built in place.
 std::optional<std::string> PlainNameInHeader(const std::string& encodedName, Dialogs& dialogs) {
-  UniqueFd fd;
-  struct stat info {};
-  std::optional<TextLineReader> reader;
-  return OpenAtData(encodedName, fd, info, reader, dialogs);
+  const UniqueFd fd = OpenRegularFile(encodedName, O_RDONLY);
+  if (!fd.valid()) {
+    Abandon(dialogs, CantOpenFile(encodedName));
+    return std::nullopt;
+  }
+  TextLineReader reader(fd.get());
+  return ReadUpToData(reader, encodedName, dialogs);
 }
 
 bool DecodeInto(const std::string& encodedName, ReplacementFile& out, Dialogs& dialogs) {
