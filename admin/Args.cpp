@@ -19,10 +19,10 @@ std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args, const 
     if (a.size() < 2 || a[0] != '-') break;
     if (a == "--help" || a == "-h") {
       parsed.help = true;
-    } else if (valued.count(a)) {
+    } else if (valued.contains(a)) {
       if (i + 1 >= args.size()) return std::nullopt;
       parsed.options[a] = args[++i];
-    } else if (flags.count(a)) {
+    } else if (flags.contains(a)) {
       parsed.options[a] = "";
     } else {
       return std::nullopt;
