@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cstdio>
 
+#include "textutil/Clock.h"
+#include "textutil/Random.h"
+
 std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args, const std::set<std::string>& valued,
                                     const std::set<std::string>& flags) {
   ParsedArgs parsed;
@@ -35,6 +38,12 @@ std::optional<std::uint32_t> ParseSeed(const std::string& text) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return seed;
+}
+
+std::optional<std::uint32_t> SeedOfCall(const ParsedArgs& parsed) {
+  const auto seed = parsed.options.find("--seed");
+  if (seed == parsed.options.end()) return SeedFromTimeOfDay(SystemClock().Now());
+  return ParseSeed(seed->second);
 }
 
 int UsageError(const std::string& usage) {

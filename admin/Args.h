@@ -25,6 +25,10 @@ std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args, const 
 // The value of --seed: a decimal 32-bit unsigned number, nothing else.
 std::optional<std::uint32_t> ParseSeed(const std::string& text);
 
+// The call's --seed, or without one the seed of the time of day, as in the
+// exam. Nothing when --seed is not a seed.
+std::optional<std::uint32_t> SeedOfCall(const ParsedArgs& parsed);
+
 // Prints the usage on standard error and returns kUsageExit.
 int UsageError(const std::string& usage);
 // Prints the usage on standard output and returns 0.

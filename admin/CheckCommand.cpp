@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "admin/Args.h"
 #include "admin/Commands.h"
+#include "admin/JsonText.h"
 #include "admin/QuestionCheck.h"
-#include "textutil/Clock.h"
-#include "textutil/Cp437.h"
 #include "textutil/Random.h"
 
 namespace {
@@ -40,13 +40,9 @@ std::optional<CheckCall> ReadCall(const ParsedArgs& parsed) {
     if (error != std::errc() || end != text.data() + text.size() || call.Draws < 1 || call.Draws > kMostDraws)
       return std::nullopt;
   }
-  if (const auto seed = parsed.options.find("--seed"); seed != parsed.options.end()) {
-    const std::optional<std::uint32_t> value = ParseSeed(seed->second);
-    if (!value) return std::nullopt;
-    call.Seed = *value;
-  } else {
-    call.Seed = SeedFromTimeOfDay(SystemClock().Now());
-  }
+  const std::optional<std::uint32_t> seed = SeedOfCall(parsed);
+  if (!seed) return std::nullopt;
+  call.Seed = *seed;
   return call;
 }
 
@@ -74,14 +70,10 @@ void PrintSummary(const std::string& file, const std::vector<Finding>& findings,
               warnings == 1 ? "" : "s", draws);
 }
 
-// A JSON string of code page 437 text.
-std::string JsonString(const std::string& text) {
-  std::string json = "\"";
-  for (char c : cp437ToUtf8(text)) {
-    if (c == '"' || c == '\\') json += '\\';
-    json += c;
-  }
-  return json + "\"";
+std::string JsonString(std::string_view cp437) {
+  std::string json;
+  AppendJsonString(json, cp437);
+  return json;
 }
 
 std::string JsonFinding(const std::string& file, const Finding& finding) {

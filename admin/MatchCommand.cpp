@@ -9,7 +9,6 @@
 #include "answer/AnswerCheck.h"
 #include "questions/QuestionStore.h"
 #include "shell/ConsoleDialogs.h"
-#include "textutil/Clock.h"
 #include "textutil/NumberText.h"
 #include "textutil/Random.h"
 #include "textutil/TextHelpers.h"
@@ -45,13 +44,9 @@ std::optional<MatchRequest> ReadRequest(const ParsedArgs& parsed) {
     if (!parse.Ok) return std::nullopt;
     request.Store.AnswerTolerance = parse.Value;
   }
-  if (auto seed = parsed.options.find("--seed"); seed != parsed.options.end()) {
-    const std::optional<std::uint32_t> parse = ParseSeed(seed->second);
-    if (!parse) return std::nullopt;
-    request.Seed = *parse;
-  } else {
-    request.Seed = SeedFromTimeOfDay(SystemClock().Now());
-  }
+  const std::optional<std::uint32_t> seed = SeedOfCall(parsed);
+  if (!seed) return std::nullopt;
+  request.Seed = *seed;
   return request;
 }
 

@@ -10,7 +10,6 @@
 #include "questions/Variables.h"
 #include "shell/ConsoleDialogs.h"
 #include "exam/LogSink.h"
-#include "textutil/Clock.h"
 #include "textutil/Random.h"
 
 namespace {
@@ -37,12 +36,9 @@ int RunPreview(const std::vector<std::string>& args) {
   if (parsed->help) return PrintHelp(kPreviewUsage);
   if (parsed->operands.size() != 1) return UsageError(kPreviewUsage);
 
-  Random random(SeedFromTimeOfDay(SystemClock().Now()));
-  if (const auto seed = parsed->options.find("--seed"); seed != parsed->options.end()) {
-    const std::optional<std::uint32_t> value = ParseSeed(seed->second);
-    if (!value) return UsageError(kPreviewUsage);
-    random.SetSeed(*value);
-  }
+  const std::optional<std::uint32_t> seed = SeedOfCall(*parsed);
+  if (!seed) return UsageError(kPreviewUsage);
+  Random random(*seed);
   QuestionStore store;
   store.QuestionFileName = parsed->operands[0];
   VariableTable variables;

@@ -87,6 +87,15 @@ std::string LinePrefixOf(const std::string& line) { return UpperCaseText(std::st
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsSmallLetter(char c) { return c >= 'a' && c <= 'z'; }
 
+// `word` after the line's two-character prefix, not inside a longer word.
+bool HasWord(const std::string& line, const std::string& word) {
+  for (std::size_t at = line.find(word, 2); at != std::string::npos; at = line.find(word, at + 1)) {
+    const std::size_t after = at + word.size();
+    if (!IsAsciiLetter(line[at - 1]) && (after == line.size() || !IsAsciiLetter(line[after]))) return true;
+  }
+  return false;
+}
+
 // The findings of all draws; one that several draws show is counted once for
 // each and keeps the message of its worst draw.
 class FindingTally {
@@ -531,7 +540,7 @@ void QuestionCheck::CheckNames(const LoadedQuestion& question) {
                                    std::to_string(earlierLine) + ", which is replaced inside it first");
     for (std::size_t j = 0; j < i; ++j) {
       const std::string before = LinePrefixOf(lines_[j]);
-      if (before == "I:" || before == "R:" || before == "P:" || lines_[j].find(name) == std::string::npos) continue;
+      if (before == "I:" || before == "R:" || before == "P:" || !HasWord(lines_[j], name)) continue;
       findings_.AddFormFault(static_cast<int>(j + 1), Severity::Warning, "used-before-defined",
                              Quoted(name) + " is defined only at line " + std::to_string(line) +
                                  "; here it stays as written");

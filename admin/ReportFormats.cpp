@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "admin/JsonText.h"
 #include "textutil/Cp437.h"
 
 namespace {
@@ -129,26 +130,6 @@ void CsvRow(std::FILE* out, const std::vector<std::string>& fields) {
 }
 
 // --- JSON, appended to one text
-
-void AppendJsonString(std::string& out, std::string_view cp437) {
-  out += '"';
-  for (const char c : cp437) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 32) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-      out += escape;
-    } else if (byte < 127) {
-      out += c;
-    } else {
-      appendUtf8(out, cp437ToUnicode(byte));
-    }
-  }
-  out += '"';
-}
 
 // {"at": ..., "guessed": ...} without its closing brace.
 void AppendJsonMomentFields(std::string& out, const LogMoment& at) {

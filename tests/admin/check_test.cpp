@@ -96,6 +96,9 @@ TEST_F(AdminCheckTest, EachFaultIsReportedWithItsCodeAndLine) {
       {"hint-equals-answer", "Q:x\nA:4\nE1:2*2\nE2  no\nEND OF QUESTION\n", {{3, "hint-equals-answer"}}},
       {"unused-variable", "I:N:2+RANDOM*3\nQ:x\nA:5\n", {{1, "unused-variable"}}},
       {"used-before-defined", "Q:N apples\nI:N:2+RANDOM*3\nQ:N pears\nA:N\n", {{1, "used-before-defined"}}},
+      // A word or a prefix that holds the name is no use of it.
+      {"used-before-defined not in words", "Q:Nothing yet\nT:0.01\nI:T:2+RANDOM*3\nI:N:2+RANDOM*3\nQ:N T\nA:N+T\n",
+       {}},
       {"name-inside-name", "I:N:2+RANDOM*3\nI:NUM:5+RANDOM*3\nQ:N\nQ:NUM\nA:N+NUM\n",
        {{2, "name-inside-name"}, {2, "unused-variable"}, {4, "variable-in-text"}}},
       {"variable-redefined", "I:N:2+RANDOM*3\nI:N:5\nQ:N\nA:N\n", {{2, "variable-redefined"}}},
@@ -234,6 +237,11 @@ TEST_F(AdminCheckTest, JsonGivesTheSameFindings) {
             "\"message\": \"the answer's value 0.0001 lies within the tolerance 0.001 of 0, so typing 0 is right "
             "(\\\"0.0001\\\")\", \"fraction\": 1.0000}\n"
             "]\n");
+  // The file's code page 437 text comes out in UTF-8.
+  dir.Write("DEGREE.QSN", "I:N:2+RANDOM*3\nQ:N\nQ:20\xF8 Nothing\nA:N\n");
+  EXPECT_NE(Check({"--json", "--seed", "1", "--draws", "5", "DEGREE.QSN"})
+                .out.find("\\\"Q:20\xC2\xB0 Nothing\\\" becomes \\\"Q:20\xC2\xB0 2othing\\\""),
+            std::string::npos);
   dir.Write("CLEAN.QSN", "Q:x\nA:5\n");
   EXPECT_EQ(Check({"--json", "CLEAN.QSN"}).out, "[]\n");
 }

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Appends a code page 437 text as a JSON string: quotes and backslashes
+// escaped, control characters as \u escapes, the rest in UTF-8.
+void AppendJsonString(std::string& out, std::string_view cp437);
