@@ -34,7 +34,7 @@ class StandardOutputLog final : public LogSink {
 int RunPreview(const std::vector<std::string>& args) {
   const std::optional<ParsedArgs> parsed = ParseArgs(args, {"--seed"});
   if (!parsed) return UsageError(kPreviewUsage);
-  if (parsed->help) return PrintHelp(kPreviewUsage);
+  if (const std::optional<int> answered = AnswerHelpOrVersion(*parsed, kPreviewUsage)) return *answered;
   if (parsed->operands.size() != 1) return UsageError(kPreviewUsage);
 
   Random random(SeedFromTimeOfDay(SystemClock().Now()));

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "codec/DataGroups.h"
@@ -32,15 +34,16 @@ constexpr char kAbnormalEnd[] = "Abnormal end.";
 constexpr char kIllegalHeaderName[] = "Illegal file name in header.";
 constexpr char kNoHeader[] = "No header in file";
 
-bool Abandon(Dialogs& dialogs, const std::string& text) {
+CodecResult Abandon(Dialogs& dialogs, const std::string& text, CodecFailure failure) {
   dialogs.MessageBox(MessageKind::Error, LimitText(text, kMessageLimit));
-  return false;
+  return {failure};
 }
 
 std::string CantOpenFile(const std::string& name) { return "Can't open file " + name; }
 std::string CantCreate(const std::string& name) { return "Can't open " + name + ";Major error"; }
 std::string CantRead(const std::string& name) { return "Can't read file " + name; }
 std::string CantWrite(const std::string& name) { return "Can't write " + name + ";Major error"; }
+std::string FileNameTaken(const std::string& name) { return "File name taken: " + name; }
 
 class FileDescriptor {
  public:
@@ -50,6 +53,10 @@ class FileDescriptor {
   }
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+    std::swap(fd_, other.fd_);
+    return *this;
+  }
 
   int Get() const { return fd_; }
 
@@ -147,9 +154,26 @@ void Recombine(const int* values, unsigned char* bytes) {
   bytes[2] = static_cast<unsigned char>(values[2] << 6 | values[3]);
 }
 
+// Decoded bytes for a stream, through its stdio buffer; the same calls as a
+// ReplacementFile takes.
+class StreamOutput {
+ public:
+  explicit StreamOutput(std::FILE* stream) : stream_(stream) {}
+
+  bool Write(const char* bytes, std::size_t count) { return std::fwrite(bytes, 1, count, stream_) == count; }
+  char* Room(std::size_t count) { return count <= sizeof line_ ? line_ : nullptr; }
+  void Wrote(std::size_t count) { Write(line_, count); }
+  bool Finish() { return std::fflush(stream_) == 0 && !std::ferror(stream_); }
+
+ private:
+  std::FILE* stream_;
+  char line_[3 * kFullLineGroups + 16];
+};
+
 // Decodes one data line into `out`, group by group; on a fault the groups
 // before it are kept and its message returned.
-const char* DecodeDataLine(std::string_view line, ReplacementFile& out) {
+template <typename Output>
+const char* DecodeDataLine(std::string_view line, Output& out) {
   const int count = kDecodedValue[static_cast<unsigned char>(line[0])];
   if (count < 0) return kIllegalCharacter;
   unsigned char bytes[64 + 2];
@@ -175,7 +199,8 @@ const char* DecodeDataLine(std::string_view line, ReplacementFile& out) {
 // the characters its length asks for, all legal, then CR LF or LF. Anything
 // else is left to the line-by-line path, which gives the same bytes or the
 // fault's message.
-bool DecodeExactDataLine(TextLineReader& reader, ReplacementFile& out) {
+template <typename Output>
+bool DecodeExactDataLine(TextLineReader& reader, Output& out) {
   const std::string_view ahead = reader.Buffered();
   if (ahead.empty()) return false;
   const int count = kDecodedValue[static_cast<unsigned char>(ahead[0])];
@@ -198,7 +223,8 @@ bool DecodeExactDataLine(TextLineReader& reader, ReplacementFile& out) {
 
 // The data lines, the empty data line and the end line; the message of the
 // first fault, or nothing.
-const char* DecodeBody(TextLineReader& reader, ReplacementFile& out) {
+template <typename Output>
+const char* DecodeBody(TextLineReader& reader, Output& out) {
   for (;;) {
     if (DecodeExactDataLine(reader, out)) continue;
     const std::string_view line = reader.ReadLine();
@@ -213,7 +239,36 @@ const char* DecodeBody(TextLineReader& reader, ReplacementFile& out) {
 }
 
 ReplacementFile::Existing ToExisting(ExistingPlainFile existing) {
-  return existing == ExistingPlainFile::Keep ? ReplacementFile::Existing::Keep : ReplacementFile::Existing::Replace;
+  return existing == ExistingPlainFile::Replace ? ReplacementFile::Existing::Replace : ReplacementFile::Existing::Keep;
+}
+
+// An encoded file opened and read up to its header line.
+struct OpenedEncodedFile {
+  struct stat Info {};
+  FileDescriptor Fd{-1};
+  std::optional<TextLineReader> Reader;
+  Header FileHeader;
+};
+
+// Opens `encodedName` and reads its header into `opened`; the failure, if any,
+// after its message. The header's name may only name an entry of this directory.
+CodecResult OpenEncoded(const std::string& encodedName, OpenedEncodedFile& opened, Dialogs& dialogs) {
+  opened.Fd = FileDescriptor(OpenRegularFile(encodedName, opened.Info));
+  if (opened.Fd.Get() < 0) return Abandon(dialogs, CantOpenFile(encodedName), CodecFailure::MissingInput);
+  TextLineReader& reader = opened.Reader.emplace(opened.Fd.Get());
+  std::string_view line;
+  do {
+    if (reader.AtEnd()) {
+      if (reader.Failed()) return Abandon(dialogs, CantRead(encodedName), CodecFailure::IoError);
+      return Abandon(dialogs, kNoHeader, CodecFailure::BadData);
+    }
+    line = reader.ReadLine();
+  } while (line.substr(0, 6) != "begin ");
+  const std::optional<Header> header = ParseHeader(line);
+  if (!header) return Abandon(dialogs, kIncompleteHeader, CodecFailure::BadData);
+  if (!IsBareName(header->name)) return Abandon(dialogs, kIllegalHeaderName, CodecFailure::BadData);
+  opened.FileHeader = *header;
+  return {};
 }
 
 }  // namespace
@@ -222,58 +277,66 @@ std::string EncodedNameFor(const std::string& plainName, const std::string& enco
   return plainName.substr(0, plainName.find('.')) + encodedExtension;
 }
 
-bool EncodeFile(const std::string& plainName, const std::string& encodedExtension, Dialogs& dialogs) {
+CodecResult EncodeFile(const std::string& plainName, const std::string& encodedExtension, Dialogs& dialogs) {
   // The name goes into the header; one that decoding couldn't restore whole isn't encoded.
-  if (!IsPortableBareName(plainName)) return Abandon(dialogs, "Illegal file name " + plainName);
+  if (!IsPortableBareName(plainName)) return Abandon(dialogs, "Illegal file name " + plainName, CodecFailure::BadData);
   struct stat plainInfo {};
   const FileDescriptor plain(OpenRegularFile(plainName, plainInfo));
-  if (plain.Get() < 0) return Abandon(dialogs, CantOpenFile(plainName));
+  if (plain.Get() < 0) return Abandon(dialogs, CantOpenFile(plainName), CodecFailure::MissingInput);
 
   const std::string encodedName = EncodedNameFor(plainName, encodedExtension);
   struct stat encodedInfo {};
   if (!IsBareName(encodedName) || (lstat(encodedName.c_str(), &encodedInfo) == 0 && IsSameFile(plainInfo, encodedInfo)))
-    return Abandon(dialogs, CantCreate(encodedName));
+    return Abandon(dialogs, CantCreate(encodedName), CodecFailure::CannotCreate);
   ReplacementFile encoded(encodedName);
-  if (!encoded.IsOpen()) return Abandon(dialogs, CantCreate(encodedName));
+  if (!encoded.IsOpen()) return Abandon(dialogs, CantCreate(encodedName), CodecFailure::CannotCreate);
 
   encoded.Write("begin 644 " + plainName + kLineEnd);
-  if (!EncodeData(plain.Get(), encoded)) return Abandon(dialogs, CantRead(plainName));
+  if (!EncodeData(plain.Get(), encoded)) return Abandon(dialogs, CantRead(plainName), CodecFailure::IoError);
   encoded.Write(std::string("end") + kLineEnd);
-  if (encoded.Commit() == ReplacementFile::Outcome::Failed) return Abandon(dialogs, CantWrite(encodedName));
-  return true;
+  if (encoded.Commit() == ReplacementFile::Outcome::Failed)
+    return Abandon(dialogs, CantWrite(encodedName), CodecFailure::IoError);
+  return {};
 }
 
-bool DecodeFile(const std::string& encodedName, Dialogs& dialogs, ExistingPlainFile existing) {
-  struct stat encodedInfo {};
-  const FileDescriptor encoded(OpenRegularFile(encodedName, encodedInfo));
-  if (encoded.Get() < 0) return Abandon(dialogs, CantOpenFile(encodedName));
-  TextLineReader reader(encoded.Get());
+CodecResult DecodeFile(const std::string& encodedName, Dialogs& dialogs, ExistingPlainFile existing) {
+  OpenedEncodedFile encoded;
+  if (const CodecResult opened = OpenEncoded(encodedName, encoded, dialogs); !opened) return opened;
 
-  std::string_view line;
-  do {
-    if (reader.AtEnd()) return Abandon(dialogs, reader.Failed() ? CantRead(encodedName) : kNoHeader);
-    line = reader.ReadLine();
-  } while (line.substr(0, 6) != "begin ");
-  const std::optional<Header> header = ParseHeader(line);
-  if (!header) return Abandon(dialogs, kIncompleteHeader);
-
-  // The name comes from inside the file: it may only name a regular file in
-  // this directory, and never the file being read.
-  const std::string& plainName = header->name;
+  // The name comes from inside the file: never anything but a regular file,
+  // and never the file being read.
+  const std::string& plainName = encoded.FileHeader.name;
   struct stat plainInfo {};
-  if (!IsBareName(plainName)) return Abandon(dialogs, kIllegalHeaderName);
   if (lstat(plainName.c_str(), &plainInfo) == 0) {
-    if (!S_ISREG(plainInfo.st_mode) || IsSameFile(plainInfo, encodedInfo)) return Abandon(dialogs, kIllegalHeaderName);
-    if (existing == ExistingPlainFile::Keep) return true;
+    if (!S_ISREG(plainInfo.st_mode) || IsSameFile(plainInfo, encoded.Info))
+      return Abandon(dialogs, kIllegalHeaderName, CodecFailure::BadData);
+    if (existing == ExistingPlainFile::Keep) return {};
+    if (existing == ExistingPlainFile::Refuse) return Abandon(dialogs, FileNameTaken(plainName), CodecFailure::NameTaken);
   }
 
   ReplacementFile plain(plainName);
-  if (!plain.IsOpen()) return Abandon(dialogs, CantCreate(plainName));
+  if (!plain.IsOpen()) return Abandon(dialogs, CantCreate(plainName), CodecFailure::CannotCreate);
+  TextLineReader& reader = *encoded.Reader;
   const char* fault = DecodeBody(reader, plain);
-  if (reader.Failed()) return Abandon(dialogs, CantRead(encodedName));
+  if (reader.Failed()) return Abandon(dialogs, CantRead(encodedName), CodecFailure::IoError);
   const ReplacementFile::Outcome outcome = plain.Commit(ToExisting(existing));
   // A fault leaves what was decoded before it; its own message is the one shown.
-  if (fault != nullptr) return Abandon(dialogs, fault);
-  if (outcome == ReplacementFile::Outcome::Failed) return Abandon(dialogs, CantWrite(plainName));
-  return true;
+  if (fault != nullptr) return Abandon(dialogs, fault, CodecFailure::BadData);
+  if (outcome == ReplacementFile::Outcome::Failed) return Abandon(dialogs, CantWrite(plainName), CodecFailure::IoError);
+  if (outcome == ReplacementFile::Outcome::KeptExisting && existing == ExistingPlainFile::Refuse)
+    return Abandon(dialogs, FileNameTaken(plainName), CodecFailure::NameTaken);
+  return {};
+}
+
+CodecResult DecodeFileToStream(const std::string& encodedName, std::FILE* out, Dialogs& dialogs) {
+  OpenedEncodedFile encoded;
+  if (const CodecResult opened = OpenEncoded(encodedName, encoded, dialogs); !opened) return opened;
+  StreamOutput stream(out);
+  TextLineReader& reader = *encoded.Reader;
+  const char* fault = DecodeBody(reader, stream);
+  const bool written = stream.Finish();
+  if (reader.Failed()) return Abandon(dialogs, CantRead(encodedName), CodecFailure::IoError);
+  if (fault != nullptr) return Abandon(dialogs, fault, CodecFailure::BadData);
+  if (!written) return Abandon(dialogs, "Can't write the decoded text", CodecFailure::IoError);
+  return {};
 }

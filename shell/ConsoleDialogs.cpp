@@ -2,10 +2,14 @@
 
 #include <cstdio>
 
+#include "textutil/Text.h"
+
 Reply ConsoleDialogs::MessageBox(MessageKind kind, const std::string& text) {
   const char* tag = kind == MessageKind::Error ? "error" : kind == MessageKind::Warning ? "warning" : "info";
   std::fprintf(stderr, "%s: ", tag);
-  std::fwrite(text.data(), 1, text.size(), stderr);
+  // A text of the system is at most 255 characters, however long a name it repeats.
+  const std::string shown = LimitText(text);
+  std::fwrite(shown.data(), 1, shown.size(), stderr);
   std::fputc('\n', stderr);
   std::fflush(stderr);
   return kind == MessageKind::Warning ? Reply::Yes : Reply::OK;
