@@ -7,10 +7,12 @@
 #include "admin/Args.h"
 #include "admin/Commands.h"
 #include "questions/QuestionStore.h"
+#include "questions/TextFileLines.h"
 #include "questions/Variables.h"
 #include "shell/ConsoleDialogs.h"
 #include "exam/LogSink.h"
 #include "textutil/Clock.h"
+#include "textutil/AuthorText.h"
 #include "textutil/Random.h"
 
 namespace {
@@ -28,6 +30,18 @@ class StandardOutputLog final : public LogSink {
     std::fflush(stdout);  // keeps the lines in order with the messages on standard error
   }
 };
+
+// Each character of a UTF-8 file that the exam cannot show, by line and code point.
+void WarnOfUnmappedCharacters(const std::string& fileName, Dialogs& dialogs) {
+  const std::optional<std::string> bytes = ReadTextFileBytes(fileName);
+  if (!bytes) return;
+  for (const UnmappedCharacter& c : CharactersWithoutCp437(*bytes)) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c.Character));
+    dialogs.MessageBox(MessageKind::Warning, "Line " + std::to_string(c.Line) + ": " + code +
+                                                 " is not in code page 437; the exam shows a square in its place.");
+  }
+}
 
 }  // namespace
 
@@ -48,5 +62,6 @@ int RunPreview(const std::vector<std::string>& args) {
   VariableTable variables;
   StandardOutputLog log;
   ConsoleDialogs dialogs;
+  WarnOfUnmappedCharacters(store.QuestionFileName, dialogs);
   return LoadQuestion(store, variables, log, dialogs, random) ? 0 : kUnreadableExit;
 }

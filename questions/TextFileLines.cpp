@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "textutil/AuthorText.h"
 #include "textutil/Text.h"
 
 namespace {
@@ -29,7 +30,7 @@ std::vector<std::string> SplitTextLines(std::string_view bytes) {
   return lines;
 }
 
-std::optional<std::vector<std::string>> ReadTextFileLines(const std::string& path) {
+std::optional<std::string> ReadTextFileBytes(const std::string& path) {
   const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
   if (!file) return std::nullopt;
   std::string bytes;
@@ -37,5 +38,12 @@ std::optional<std::vector<std::string>> ReadTextFileLines(const std::string& pat
   std::size_t count = 0;
   while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.append(buffer, count);
   if (std::ferror(file.get())) return std::nullopt;
-  return SplitTextLines(bytes);
+  return bytes;
+}
+
+std::optional<std::vector<std::string>> ReadTextFileLines(const std::string& path) {
+  const std::optional<std::string> bytes = ReadTextFileBytes(path);
+  if (!bytes) return std::nullopt;
+  // The line limit counts code page 437 characters, after the mapping.
+  return SplitTextLines(AuthorTextToCp437(*bytes));
 }

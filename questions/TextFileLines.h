@@ -10,5 +10,9 @@
 // characters. No final empty line after the last line end.
 std::vector<std::string> SplitTextLines(std::string_view bytes);
 
-// Every line of the file, or nothing when it can't be opened or read to its end.
+// The file's bytes, or nothing when it can't be opened or read to its end.
+std::optional<std::string> ReadTextFileBytes(const std::string& path);
+
+// Every line of the file as code page 437 text (see AuthorTextToCp437), or
+// nothing when it can't be opened or read to its end.
 std::optional<std::vector<std::string>> ReadTextFileLines(const std::string& path);
