@@ -51,11 +51,13 @@ int PrintVersion() {
   return 0;
 }
 
+int PrintHelp(const std::string& usage) {
+  std::printf("usage: %s\n", usage.c_str());
+  return 0;
+}
+
 std::optional<int> AnswerHelpOrVersion(const ParsedArgs& parsed, const std::string& usage) {
-  if (parsed.help) {
-    std::printf("usage: %s\n", usage.c_str());
-    return 0;
-  }
+  if (parsed.help) return PrintHelp(usage);
   if (parsed.version) return PrintVersion();
   return std::nullopt;
 }

@@ -36,6 +36,8 @@ std::optional<std::uint32_t> ParseSeed(const std::string& text);
 
 // Prints the usage on standard error and returns kUsageExit.
 int UsageError(const std::string& usage);
+// Prints the usage on standard output and returns 0.
+int PrintHelp(const std::string& usage);
 // Prints "exam-admin VERSION" on standard output and returns 0.
 int PrintVersion();
 // When the call asked for --help or --version: prints it and gives the
