@@ -97,8 +97,12 @@ TEST_F(AdminExitStatusTest, EachCallExitsWithItsDocumentedStatus) {
     const AdminResult run = RunAdmin(c.words, c.where.empty() ? dir_.Path() : c.where, c.input);
     EXPECT_EQ(run.exit, c.exit) << run.err;
     // A call that fails says why on standard error; a wrong call prints its usage there.
-    if (c.exit >= 64) EXPECT_NE(run.err, "");
-    if (c.exit == 64) EXPECT_NE(run.err.find("usage: exam-admin"), std::string::npos) << run.err;
+    if (c.exit >= 64) {
+      EXPECT_NE(run.err, "");
+    }
+    if (c.exit == 64) {
+      EXPECT_NE(run.err.find("usage: exam-admin"), std::string::npos) << run.err;
+    }
   }
 }
 
