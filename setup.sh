@@ -13,7 +13,7 @@ mode=${1:-}
 case "$mode" in demo|test|build|package) ;; *) echo "usage: ./setup.sh demo|test|build|package" >&2; exit 64 ;; esac
 
 packages=(cmake make g++ pkg-config libncurses-dev libsodium-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libmuparser-dev sharutils tmux clang libclang-rt-14-dev strace
+          libbenchmark-dev libmuparser-dev sharutils tmux clang libclang-rt-14-dev clang-tidy strace python3
           dpkg-dev groff-base bash-completion)
 missing=()
 for p in "${packages[@]}"; do
@@ -69,11 +69,17 @@ test)
   cmake --build build-keep -j"$jobs" --target exam_program
   export EXAM_KEEP_BUILD_DIR="$root/build-keep"
   (cd build && ctest -j"$jobs" --output-on-failure --timeout 600) || status=1
-  # The same tests once more, built with the address and undefined-behaviour sanitizers.
-  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DEXAM_SANITIZE=ON -DEXAM_BENCH=OFF >/dev/null
-  cmake --build build-asan -j"$jobs"
+  # The same tests once more, built with the address and undefined-behaviour sanitizers
+  # and with conversion and shadow warnings as errors.
+  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DEXAM_SANITIZE=ON -DEXAM_STRICT=ON -DEXAM_BENCH=OFF >/dev/null
+  cmake --build build-asan -j"$jobs" || status=1
   (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
      ctest -j"$jobs" --output-on-failure --timeout 600) || status=1
+  # clang-tidy on the product's code (.clang-tidy lists the checks); any finding fails.
+  product="$root/(admin|answer|codec|exam|expr|fileio|questions|shell|textutil|tools|tv)/.*\\.cpp\$|$root/main\\.cpp\$"
+  echo "clang-tidy on the product's code..."
+  run-clang-tidy -p build-asan -j "$jobs" -quiet "$product" >build-asan/clang-tidy.log 2>&1 ||
+    { grep -E 'warning:|error:' build-asan/clang-tidy.log | sort -u; echo "clang-tidy found the above"; status=1; }
   if command -v clang++ >/dev/null; then
     CXX=clang++ CC=clang cmake -S . -B build-fuzz -DEXAM_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build build-fuzz -j"$jobs"

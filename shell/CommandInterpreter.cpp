@@ -1,17 +1,15 @@
 #include "shell/CommandInterpreter.h"
 
 #include <malloc.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-extern char** environ;
 
 namespace {
 

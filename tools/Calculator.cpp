@@ -123,7 +123,8 @@ std::string CalculatorDisplayRow(const Calculator& calculator, int width) {
   const int end = width - 1;  // one past the number's last column
   const int start = end - static_cast<int>(number.size());
   for (int i = 0; i < static_cast<int>(number.size()); ++i) {
-    if (start + i >= 0) row[static_cast<std::size_t>(start + i)] = number[static_cast<std::size_t>(i)];
+    const int column = start + i;
+    if (column >= 0) row[static_cast<std::size_t>(column)] = number[static_cast<std::size_t>(i)];
   }
   if (start - 1 >= 0) row[static_cast<std::size_t>(start - 1)] = calculator.Sign();
   return row;

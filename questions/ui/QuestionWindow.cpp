@@ -11,9 +11,9 @@ constexpr int kViewerColumns = 255;
 constexpr std::size_t kTagLength = 2;
 }  // namespace
 
-TQuestionViewer::TQuestionViewer(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar,
+TQuestionViewer::TQuestionViewer(const TRect& bounds, TScrollBar* horizontal, TScrollBar* vertical,
                                  const QuestionStore& store)
-    : TScroller(bounds, hScrollBar, vScrollBar), store_(store) {
+    : TScroller(bounds, horizontal, vertical), store_(store) {
   growMode = gfGrowHiX | gfGrowHiY;
   setLimit(kViewerColumns, store.QuestionLineCount());
 }
@@ -33,8 +33,8 @@ void TQuestionViewer::draw() {
   }
 }
 
-TQuestionWindow::TQuestionWindow(const TRect& bounds, const std::string& title, const QuestionStore& store)
-    : TWindow(bounds, title, wnNoNumber) {
+TQuestionWindow::TQuestionWindow(const TRect& bounds, const std::string& windowTitle, const QuestionStore& store)
+    : TWindow(bounds, windowTitle, wnNoNumber) {
   TRect interior = getExtent();
   interior.grow(-1, -1);
   TScrollBar* vertical = standardScrollBar(sbVertical | sbHandleKeyboard);

@@ -50,7 +50,7 @@ TEST_F(EncodedFileTest, WritesTheExactLinesAtTheLineBoundaries) {
 
 TEST_F(EncodedFileTest, DataLinesCarryFortyFiveBytesAndNeverASpace) {
   for (std::size_t size : {1u, 2u, 3u, 44u, 45u, 46u, 90u, 91u, 1000u}) {
-    const std::vector<std::string> lines = SplitCrLf(Encode("P.GD$", AwkwardBytes(size, size), ".GDX"));
+    const std::vector<std::string> lines = SplitCrLf(Encode("P.GD$", AwkwardBytes(size, static_cast<unsigned>(size)), ".GDX"));
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines.front(), "begin 644 P.GD$");
     EXPECT_EQ(lines[lines.size() - 2], "`");
@@ -68,7 +68,7 @@ TEST_F(EncodedFileTest, DataLinesCarryFortyFiveBytesAndNeverASpace) {
 
 TEST_F(EncodedFileTest, RoundTripsBinaryBytesUnderTheHeaderName) {
   for (std::size_t size : {0u, 1u, 2u, 3u, 45u, 46u, 4000u, 300000u}) {
-    const std::string bytes = AwkwardBytes(size, 7 + size);
+    const std::string bytes = AwkwardBytes(size, static_cast<unsigned>(7 + size));
     Encode("PROB1.QSN", bytes);
     ASSERT_EQ(unlink("PROB1.QSN"), 0);
     ASSERT_TRUE(DecodeFile("PROB1.QSX", dialogs));

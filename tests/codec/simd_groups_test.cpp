@@ -1,6 +1,7 @@
 // The vector kernels for full data lines against the scalar group code.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -58,7 +59,7 @@ TEST_F(SimdGroupsTest, EncodingMatchesTheScalarCode) {
     ExpectSameEncoding(bytes);
   }
   // Every value in every position, on zero and on 0xFF around it.
-  for (const unsigned char background : {0x00, 0xFF}) {
+  for (const unsigned char background : {std::uint8_t{0x00}, std::uint8_t{0xFF}}) {
     for (std::size_t position = 0; position < kFullLineBytes; ++position) {
       for (int value = 0; value < 256; ++value) {
         std::vector<unsigned char> bytes(kFullLineBytes, background);

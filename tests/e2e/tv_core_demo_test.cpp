@@ -117,8 +117,8 @@ TEST_P(TvDemoKeys, DecodeModifiedKeys) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, TvDemoKeys, ::testing::Values("tmux-256color", "xterm-256color"),
-                         [](const auto& info) {
-                           std::string name = info.param;
+                         [](const auto& testInfo) {
+                           std::string name = testInfo.param;
                            std::replace(name.begin(), name.end(), '-', '_');
                            return name;
                          });
@@ -162,6 +162,6 @@ INSTANTIATE_TEST_SUITE_P(Ways, TvDemoWayOut,
                                            WayOut{"Hangup", SIGHUP, 0}, WayOut{"Interrupt", SIGINT, 0},
                                            WayOut{"Segv", SIGSEGV, 128 + SIGSEGV},
                                            WayOut{"Abort", SIGABRT, 128 + SIGABRT}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       QuitCase{"Enter", [](VirtualBackend& s) { s.key(kbEnter); }, false},
                       QuitCase{"CancelButton", [](VirtualBackend& s) { s.click({50, 21}); }, false},
                       QuitCase{"Escape", [](VirtualBackend& s) { s.key(kbEsc); }, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(AppShell, F3DoesNothingDuringSignInOrWithoutAQuestionAndItsItemIsDimmed) {
   bool answerDuringSignIn = true, answerWithoutQuestion = true, dimmed = false, litAgain = false;

@@ -62,7 +62,7 @@ struct CoreFixture {
 // A view that fills itself with one character and counts what reaches it.
 class TProbe : public TView {
  public:
-  TProbe(const TRect& bounds, std::uint8_t ch) : TView(bounds), ch(ch) {
+  TProbe(const TRect& bounds, std::uint8_t fill) : TView(bounds), ch(fill) {
     options |= ofSelectable;
     eventMask |= evBroadcast | evMouseUp | evMouseMove;
   }

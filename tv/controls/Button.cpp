@@ -25,8 +25,12 @@ constexpr std::uint8_t kShadowFull = 0xDB;
 
 }  // namespace
 
-TButton::TButton(const TRect& bounds, std::string title, Command command, std::uint8_t flags)
-    : TView(bounds), title(std::move(title)), command(command), flags(flags), amDefault((flags & bfDefault) != 0) {
+TButton::TButton(const TRect& bounds, std::string buttonTitle, Command buttonCommand, std::uint8_t buttonFlags)
+    : TView(bounds),
+      title(std::move(buttonTitle)),
+      command(buttonCommand),
+      flags(buttonFlags),
+      amDefault((buttonFlags & bfDefault) != 0) {
   options |= ofSelectable | ofFirstClick | ofPreProcess | ofPostProcess;
   eventMask |= evBroadcast;
 }

@@ -26,7 +26,7 @@ bool endsDialog(Command command) {
 
 }  // namespace
 
-TDialog::TDialog(const TRect& bounds, std::string title) : TWindow(bounds, std::move(title), wnNoNumber) {
+TDialog::TDialog(const TRect& bounds, std::string dialogTitle) : TWindow(bounds, std::move(dialogTitle), wnNoNumber) {
   flags = wfMove | wfClose;
   palette = wpGrayWindow;
   growMode = 0;
@@ -65,8 +65,8 @@ void TDialog::handleEvent(TEvent& event) {
 bool TDialog::valid(Command command) { return command == cmCancel || TWindow::valid(command); }
 
 const TPalette& TDialog::getPalette() const {
-  static const TPalette palette = grayDialogPalette();
-  return palette;
+  static const TPalette gray = grayDialogPalette();
+  return gray;
 }
 
 Command execDialog(std::unique_ptr<TDialog> dialog, const std::function<void(Command)>& collect) {

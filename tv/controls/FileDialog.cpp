@@ -114,9 +114,9 @@ void TFileList::setState(std::uint16_t mask, bool enable) {
   if ((mask & sfFocused) != 0 && enable && range > 0) message(owner, evBroadcast, cmFileFocused, this);
 }
 
-TFileDialog::TFileDialog(std::string wildcard, std::string title, std::string inputLabel, std::uint16_t buttons,
+TFileDialog::TFileDialog(std::string wildcard, std::string dialogTitle, std::string inputLabel, std::uint16_t buttons,
                          int historyId)
-    : TDialog(TRect(0, 0, 49, 20), std::move(title)), directory_(currentDirectory()), wildcard_(std::move(wildcard)) {
+    : TDialog(TRect(0, 0, 49, 20), std::move(dialogTitle)), directory_(currentDirectory()), wildcard_(std::move(wildcard)) {
   options |= ofCentered;
 
   fileName = insertView(std::make_unique<TInputLine>(TRect(3, 3, 31, 4), kNameLimit));

@@ -65,8 +65,8 @@ void THistoryWindow::handleEvent(TEvent& event) {
   }
 }
 
-THistory::THistory(const TRect& bounds, TInputLine* link, int historyId)
-    : TView(bounds), link(link), historyId(historyId) {
+THistory::THistory(const TRect& bounds, TInputLine* input, int listId)
+    : TView(bounds), link(input), historyId(listId) {
   options |= ofPostProcess;
   eventMask |= evBroadcast;
 }

@@ -15,7 +15,7 @@ constexpr char kMaskChar = '*';
 
 }  // namespace
 
-TInputLine::TInputLine(const TRect& bounds, int maxLen) : TView(bounds), maxLen(maxLen) {
+TInputLine::TInputLine(const TRect& bounds, int limit) : TView(bounds), maxLen(limit) {
   state |= sfCursorVis;
   options |= ofSelectable | ofFirstClick;
 }

@@ -8,7 +8,7 @@ namespace {
 enum LabelColor : std::uint8_t { kNormal = 1, kHighlight = 2, kShortcut = 3 };
 }
 
-TLabel::TLabel(const TRect& bounds, std::string text, TView* link) : TStaticText(bounds, std::move(text)), link(link) {
+TLabel::TLabel(const TRect& bounds, std::string text, TView* target) : TStaticText(bounds, std::move(text)), link(target) {
   options |= ofPreProcess | ofPostProcess;
 }
 

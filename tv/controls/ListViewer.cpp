@@ -21,7 +21,7 @@ bool startsWithFolded(const std::string& text, const std::string& prefix) {
 
 }  // namespace
 
-TListViewer::TListViewer(const TRect& bounds, TScrollBar* vScrollBar) : TView(bounds), vScrollBar(vScrollBar) {
+TListViewer::TListViewer(const TRect& bounds, TScrollBar* bar) : TView(bounds), vScrollBar(bar) {
   options |= ofSelectable | ofFirstClick;
   eventMask |= evBroadcast | evMouseWheel;
 }
@@ -155,7 +155,7 @@ const TPalette& TListViewer::getPalette() const {
   return palette;
 }
 
-TListBox::TListBox(const TRect& bounds, TScrollBar* vScrollBar) : TListViewer(bounds, vScrollBar) {}
+TListBox::TListBox(const TRect& bounds, TScrollBar* bar) : TListViewer(bounds, bar) {}
 
 void TListBox::newList(std::vector<std::string> texts) {
   items_ = std::move(texts);

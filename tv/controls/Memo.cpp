@@ -12,8 +12,8 @@ enum MemoColor : std::uint8_t { kNormal = 1 };
 constexpr int kLineBreakBytes = 2;
 }  // namespace
 
-TMemo::TMemo(const TRect& bounds, TScrollBar* vScrollBar, int bufSize)
-    : TView(bounds), vScrollBar(vScrollBar), bufSize(bufSize) {
+TMemo::TMemo(const TRect& bounds, TScrollBar* bar, int limit)
+    : TView(bounds), vScrollBar(bar), bufSize(limit) {
   options |= ofSelectable | ofFirstClick;
   eventMask |= evBroadcast | evMouseWheel;
   state |= sfCursorVis;

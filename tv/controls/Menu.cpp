@@ -32,11 +32,16 @@ MenuOutcome outcome(MenuOutcome::Kind kind, Command command = 0, int title = -1)
 
 }  // namespace
 
-TMenuItem::TMenuItem(std::string name, Command command, std::uint16_t keyCode, std::uint16_t helpCtx, std::string param)
-    : name(std::move(name)), command(command), keyCode(keyCode), helpCtx(helpCtx), param(std::move(param)) {}
+TMenuItem::TMenuItem(std::string itemName, Command itemCommand, std::uint16_t itemKey, std::uint16_t itemHelp,
+                     std::string itemParam)
+    : name(std::move(itemName)),
+      command(itemCommand),
+      keyCode(itemKey),
+      helpCtx(itemHelp),
+      param(std::move(itemParam)) {}
 
-TMenuItem::TMenuItem(std::string name, std::uint16_t keyCode, std::unique_ptr<TMenu> subMenu, std::uint16_t helpCtx)
-    : name(std::move(name)), keyCode(keyCode), helpCtx(helpCtx), subMenu(std::move(subMenu)) {}
+TMenuItem::TMenuItem(std::string itemName, std::uint16_t itemKey, std::unique_ptr<TMenu> items, std::uint16_t itemHelp)
+    : name(std::move(itemName)), keyCode(itemKey), helpCtx(itemHelp), subMenu(std::move(items)) {}
 
 TMenuItem newLine() { return TMenuItem({}, 0, kbNoKey); }
 
@@ -63,7 +68,7 @@ TSubMenu operator+(TSubMenu menu, TSubMenu next) {
 
 // ---------------------------------------------------------------------------
 
-TMenuView::TMenuView(const TRect& bounds, TMenu* menu) : TView(bounds), menu(menu) {}
+TMenuView::TMenuView(const TRect& bounds, TMenu* items) : TView(bounds), menu(items) {}
 
 bool TMenuView::itemEnabled(const TMenuItem& item) const {
   if (item.isSeparator()) return false;
@@ -267,7 +272,7 @@ void TMenuBar::handleEvent(TEvent& event) {
 
 // ---------------------------------------------------------------------------
 
-TMenuBox::TMenuBox(const TRect& bounds, TMenu* menu) : TMenuView(bounds, menu) { state |= sfShadow; }
+TMenuBox::TMenuBox(const TRect& bounds, TMenu* items) : TMenuView(bounds, items) { state |= sfShadow; }
 
 TRect TMenuBox::boundsFor(const TMenu& menu, TPoint where, const TRect& limits) {
   int width = 10;

@@ -6,8 +6,8 @@
 #include "tv/core/Keys.h"
 #include "tv/controls/ScrollBar.h"
 
-TScroller::TScroller(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar)
-    : TView(bounds), hScrollBar(hScrollBar), vScrollBar(vScrollBar) {
+TScroller::TScroller(const TRect& bounds, TScrollBar* horizontal, TScrollBar* vertical)
+    : TView(bounds), hScrollBar(horizontal), vScrollBar(vertical) {
   options |= ofSelectable;
   eventMask |= evBroadcast | evMouseWheel;
 }

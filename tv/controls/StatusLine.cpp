@@ -14,7 +14,7 @@ int itemWidth(const TStatusItem& item) { return cstrLen(item.text) + 2; }
 
 }  // namespace
 
-TStatusLine::TStatusLine(const TRect& bounds, std::vector<TStatusDef> defs) : TView(bounds), defs(std::move(defs)) {
+TStatusLine::TStatusLine(const TRect& bounds, std::vector<TStatusDef> contexts) : TView(bounds), defs(std::move(contexts)) {
   options |= ofPreProcess;
   eventMask |= evBroadcast;
   growMode = gfGrowLoY | gfGrowHiX | gfGrowHiY;

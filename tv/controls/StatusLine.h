@@ -8,8 +8,8 @@
 // One entry of the status line: its text (with ~highlighted~ parts; an
 // empty text makes a key binding that shows nothing), key and command.
 struct TStatusItem {
-  TStatusItem(std::string text, std::uint16_t keyCode, Command command)
-      : text(std::move(text)), keyCode(keyCode), command(command) {}
+  TStatusItem(std::string itemText, std::uint16_t itemKey, Command itemCommand)
+      : text(std::move(itemText)), keyCode(itemKey), command(itemCommand) {}
   std::string text;
   std::uint16_t keyCode;
   Command command;
@@ -17,7 +17,7 @@ struct TStatusItem {
 
 // The items shown while the focused view's help context lies in [min, max].
 struct TStatusDef {
-  TStatusDef(std::uint16_t min, std::uint16_t max) : min(min), max(max) {}
+  TStatusDef(std::uint16_t firstContext, std::uint16_t lastContext) : min(firstContext), max(lastContext) {}
   friend TStatusDef operator+(TStatusDef def, TStatusItem item) {
     def.items.push_back(std::move(item));
     return def;

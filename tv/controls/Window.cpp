@@ -138,8 +138,8 @@ const TPalette& TFrame::getPalette() const {
   return palette;
 }
 
-TWindow::TWindow(const TRect& bounds, std::string title, int number)
-    : TGroup(bounds), zoomRect(bounds), number(number), title(std::move(title)) {
+TWindow::TWindow(const TRect& bounds, std::string windowTitle, int windowNumber)
+    : TGroup(bounds), zoomRect(bounds), number(windowNumber), title(std::move(windowTitle)) {
   state |= sfShadow;
   options |= ofSelectable | ofTopSelect | ofFirstClick;
   growMode = gfGrowAll | gfGrowRel;

@@ -2,7 +2,7 @@
 
 #include "tv/core/Colors.h"
 
-TBackground::TBackground(const TRect& bounds, std::uint8_t pattern) : TView(bounds), pattern(pattern) {
+TBackground::TBackground(const TRect& bounds, std::uint8_t fill) : TView(bounds), pattern(fill) {
   growMode = gfGrowHiX | gfGrowHiY;
   eventMask = 0;
 }

@@ -227,7 +227,7 @@ void TView::blockCursor() { setState(sfCursorIns, true); }
 
 void TView::draw() {
   TDrawBuffer b(size.x);
-  b.moveChar(0, ' ', getColor(1) & 0xFF, size.x);
+  b.moveChar(0, ' ', static_cast<TColorAttr>(getColor(1) & 0xFF), size.x);
   writeLine(0, 0, size.x, size.y, b);
 }
 
