@@ -20,10 +20,10 @@ std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args, const 
       parsed.help = true;
     } else if (a == "--version") {
       parsed.version = true;
-    } else if (valued.count(a)) {
+    } else if (valued.contains(a)) {
       if (i + 1 >= args.size()) return std::nullopt;
       parsed.options[a] = args[++i];
-    } else if (flags.count(a)) {
+    } else if (flags.contains(a)) {
       parsed.options[a] = "";
     } else {
       return std::nullopt;

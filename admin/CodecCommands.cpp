@@ -60,7 +60,7 @@ int RunDecode(const std::vector<std::string>& args) {
   if (const std::optional<int> answered = AnswerHelpOrVersion(*parsed, kDecodeUsage)) return *answered;
   const auto output = parsed->options.find("-o");
   const bool toStandardOutput = output != parsed->options.end();
-  const bool force = parsed->options.count("--force") != 0;
+  const bool force = parsed->options.contains("--force");
   if (parsed->operands.size() != 1 || (toStandardOutput && (output->second != "-" || force)))
     return UsageError(kDecodeUsage);
   const std::string& encodedName = parsed->operands.front();

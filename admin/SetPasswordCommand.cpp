@@ -1,9 +1,9 @@
-#include <signal.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -130,7 +130,7 @@ int RunSetPassword(const std::vector<std::string>& args) {
   if (const std::optional<int> answered = AnswerHelpOrVersion(*parsed, kSetPasswordUsage)) return *answered;
   if (parsed->operands.size() != 1) return UsageError(kSetPasswordUsage);
   const std::string& executable = parsed->operands.front();
-  const bool allowEmpty = parsed->options.count("--allow-empty") != 0;
+  const bool allowEmpty = parsed->options.contains("--allow-empty");
 
   ConsoleDialogs dialogs;
   // Writing replaces the file by a new copy: through a link, that copy would
