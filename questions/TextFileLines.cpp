@@ -1,6 +1,5 @@
 #include "questions/TextFileLines.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -9,8 +8,6 @@
 
 namespace {
 
-constexpr char kEndOfText = 26;
-
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -18,15 +15,9 @@ struct FileCloser {
 }  // namespace
 
 std::vector<std::string> SplitTextLines(std::string_view bytes) {
-  bytes = bytes.substr(0, bytes.find(kEndOfText));
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    const std::size_t end = std::min(bytes.find_first_of("\r\n", start), bytes.size());
-    lines.push_back(LimitText(std::string(bytes.substr(start, end - start))));
-    start = end + 1;
-    if (end < bytes.size() && bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') ++start;
-  }
+  // A line's limit counts code page 437 characters, after the mapping.
+  for (const std::string_view line : TextLinesOf(bytes)) lines.push_back(LimitText(AuthorLineToCp437(line)));
   return lines;
 }
 
@@ -44,6 +35,5 @@ std::optional<std::string> ReadTextFileBytes(const std::string& path) {
 std::optional<std::vector<std::string>> ReadTextFileLines(const std::string& path) {
   const std::optional<std::string> bytes = ReadTextFileBytes(path);
   if (!bytes) return std::nullopt;
-  // The line limit counts code page 437 characters, after the mapping.
-  return SplitTextLines(AuthorTextToCp437(*bytes));
+  return SplitTextLines(*bytes);
 }

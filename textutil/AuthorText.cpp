@@ -1,5 +1,6 @@
 #include "textutil/AuthorText.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "textutil/Cp437.h"
@@ -61,40 +62,50 @@ std::optional<char> Cp437Of(char32_t u) {
   return static_cast<char>(*ch);
 }
 
-// Calls `visit(character, at)` for each character of a text read as UTF-8,
-// after its byte-order mark; false, with no call, for a code page 437 text.
+// Calls `visit(character)` for each character of a line read as UTF-8,
+// after its byte-order mark; false, with no call, for a code page 437 line.
 template <typename Visit>
-bool ForEachUtf8Character(std::string_view bytes, Visit visit) {
-  if (!IsUtf8WithNonAscii(bytes)) return false;
-  const std::size_t start = bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
-  for (std::size_t at = start; at < bytes.size();) {
-    const Utf8Character c = *CharacterAt(bytes, at);
-    visit(c.Value, at);
+bool ForEachUtf8Character(std::string_view line, Visit visit) {
+  if (!IsUtf8WithNonAscii(line)) return false;
+  const std::size_t start = line.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
+  for (std::size_t at = start; at < line.size();) {
+    const Utf8Character c = *CharacterAt(line, at);
+    visit(c.Value);
     at += c.Length;
   }
   return true;
 }
 
-std::string_view UpToEndOfText(std::string_view bytes) { return bytes.substr(0, bytes.find(kEndOfText)); }
-
 }  // namespace
 
-std::string AuthorTextToCp437(std::string_view bytes) {
-  bytes = UpToEndOfText(bytes);
+std::string AuthorLineToCp437(std::string_view line) {
   std::string text;
-  text.reserve(bytes.size());
-  const bool utf8 =
-      ForEachUtf8Character(bytes, [&](char32_t u, std::size_t) { text += Cp437Of(u).value_or(kUnmappedCharacter); });
-  return utf8 ? text : std::string(bytes);
+  text.reserve(line.size());
+  const bool utf8 = ForEachUtf8Character(line, [&](char32_t u) { text += Cp437Of(u).value_or(kUnmappedCharacter); });
+  return utf8 ? text : std::string(line);
 }
 
-std::vector<UnmappedCharacter> CharactersWithoutCp437(std::string_view bytes) {
-  bytes = UpToEndOfText(bytes);
+std::vector<std::string_view> TextLinesOf(std::string_view text) {
+  text = text.substr(0, text.find(kEndOfText));
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+    if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+  }
+  return lines;
+}
+
+std::vector<UnmappedCharacter> CharactersWithoutCp437(std::string_view text) {
   std::vector<UnmappedCharacter> unmapped;
-  int line = 1;
-  ForEachUtf8Character(bytes, [&](char32_t u, std::size_t at) {
-    if (u == '\n' || (u == '\r' && (at + 1 == bytes.size() || bytes[at + 1] != '\n'))) ++line;
-    if (!Cp437Of(u)) unmapped.push_back({line, u});
-  });
+  int number = 0;
+  for (const std::string_view line : TextLinesOf(text)) {
+    ++number;
+    ForEachUtf8Character(line, [&](char32_t u) {
+      if (!Cp437Of(u)) unmapped.push_back({number, u});
+    });
+  }
   return unmapped;
 }
