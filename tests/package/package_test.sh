@@ -34,7 +34,10 @@ done
 # The two programs and nothing else that runs: no test or benchmark.
 programs=$(cd "$root" && find . -type f -perm -u+x | sort | tr '\n' ' ')
 [ "$programs" = "./usr/bin/exam-admin ./usr/lib/exam/KOR0301.EXE " ] || fail "executables: $programs"
-zcat "$root/usr/share/man/man1/exam-admin.1.gz" | grep -q '^\.SH EXIT STATUS' || fail "manual page unreadable"
+# man finds both pages by the programs' names.
+for page in exam-admin KOR0301.EXE; do
+  MANWIDTH=80 man -M "$root/usr/share/man" -P cat "$page" 2>/dev/null | grep -q '^EXIT STATUS' || fail "man $page"
+done
 
 admin="$root/usr/bin/exam-admin"
 [ "$("$admin" --version)" = "exam-admin $version" ] || fail "--version: $("$admin" --version)"
