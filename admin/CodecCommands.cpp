@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -6,6 +7,7 @@
 #include "admin/Args.h"
 #include "admin/Commands.h"
 #include "codec/EncodedFile.h"
+#include "fileio/DirectoryLock.h"
 #include "shell/ConsoleDialogs.h"
 
 namespace {
@@ -44,12 +46,30 @@ bool IsExtension(const std::string& text) {
   return true;
 }
 
+// A call that writes into the current directory holds the exam's lock there;
+// the exit code of a refusal, or nothing when the lock is held.
+std::optional<int> RefuseUnlessLocked(const DirectoryLock& lock) {
+  switch (lock.Result()) {
+    case DirectoryLock::State::Held:
+      return std::nullopt;
+    case DirectoryLock::State::Busy:
+      std::fputs("error: An exam is already running in this directory.\n", stderr);
+      return kDirectoryBusyExit;
+    case DirectoryLock::State::NotCreated:
+      std::fprintf(stderr, "error: Can't create the lock file %s: %s\n", kLockFileName, std::strerror(lock.Error()));
+      return kLockFileNotCreatedExit;
+  }
+  return kLockFileNotCreatedExit;
+}
+
 }  // namespace
 
 int RunEncode(const std::vector<std::string>& args) {
   const OperandCall call = ParseOperands(args, 2, kEncodeUsage);
   if (call.exitCode) return *call.exitCode;
   if (!IsExtension(call.operands[1])) return UsageError(kEncodeUsage);
+  const DirectoryLock lock;
+  if (const std::optional<int> refused = RefuseUnlessLocked(lock)) return *refused;
   ConsoleDialogs dialogs;
   return ExitCode(EncodeFile(call.operands[0], call.operands[1], dialogs));
 }
@@ -65,7 +85,10 @@ int RunDecode(const std::vector<std::string>& args) {
     return UsageError(kDecodeUsage);
   const std::string& encodedName = parsed->operands.front();
   ConsoleDialogs dialogs;
+  // Reading to standard output writes nothing here, so a running exam is no obstacle.
   if (toStandardOutput) return ExitCode(DecodeFileToStream(encodedName, stdout, dialogs));
+  const DirectoryLock lock;
+  if (const std::optional<int> refused = RefuseUnlessLocked(lock)) return *refused;
   const CodecResult result =
       DecodeFile(encodedName, dialogs, force ? ExistingPlainFile::Replace : ExistingPlainFile::Refuse);
   if (result.Failure == CodecFailure::NameTaken)

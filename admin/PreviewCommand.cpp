@@ -12,7 +12,6 @@
 #include "shell/ConsoleDialogs.h"
 #include "exam/LogSink.h"
 #include "textutil/Clock.h"
-#include "textutil/AuthorText.h"
 #include "textutil/Random.h"
 
 namespace {
@@ -33,9 +32,9 @@ class StandardOutputLog final : public LogSink {
 
 // Each character of a UTF-8 file that the exam cannot show, by line and code point.
 void WarnOfUnmappedCharacters(const std::string& fileName, Dialogs& dialogs) {
-  const std::optional<std::string> bytes = ReadTextFileBytes(fileName);
-  if (!bytes) return;
-  for (const UnmappedCharacter& c : CharactersWithoutCp437(*bytes)) {
+  const std::optional<std::vector<UnmappedCharacter>> unmapped = UnmappedCharactersOfFile(fileName);
+  if (!unmapped) return;
+  for (const UnmappedCharacter& c : *unmapped) {
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c.Character));
     dialogs.MessageBox(MessageKind::Warning, "Line " + std::to_string(c.Line) + ": " + code +

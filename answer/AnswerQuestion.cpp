@@ -1,3 +1,5 @@
+#include <cstring>
+#include <optional>
 #include <string>
 
 #include "answer/AnswerCheck.h"
@@ -6,7 +8,6 @@
 #include "questions/ExamState.h"
 #include "questions/LinePrefix.h"
 #include "exam/Dialogs.h"
-#include "exam/FatalStop.h"
 #include "exam/LogSink.h"
 #include "textutil/Text.h"
 #include "textutil/TextHelpers.h"
@@ -28,13 +29,32 @@ void LogAttempt(LogSink& log, const std::string& answer) {
   log.LogLine("--------=E=N=D===A=N=S=W=E=R=--------");
 }
 
+// What went wrong with the marker, once the verdict is logged; nothing when all went well.
+void ShowMarking(const SolvedMarking& marking, const std::string& questionFileName, Dialogs& dialogs) {
+  constexpr std::size_t kMessageLimit = 80;
+  switch (marking.Outcome) {
+    case SolvedMarking::Result::Marked:
+    case SolvedMarking::Result::SpareCopyRemoved:
+    case SolvedMarking::Result::OutsideExamDirectory:
+      return;
+    case SolvedMarking::Result::NameTaken:
+      dialogs.MessageBox(MessageKind::Error, LimitText("File name taken: " + marking.MarkerName, kMessageLimit));
+      return;
+    case SolvedMarking::Result::Failed:
+      dialogs.MessageBox(MessageKind::Error,
+                         LimitText("Can't rename " + questionFileName + ": " + std::strerror(marking.Error), kMessageLimit));
+      return;
+  }
+}
+
+// The verdict is always logged; a marker that can't be made is shown and the run goes on.
 void AcceptAnswer(ExamState& state, LogSink& log, Dialogs& dialogs) {
   dialogs.MessageBox(MessageKind::Information, "Good Answer. Choose another question or Exit.");
-  // Every line logged so far is already on disk, so the stop loses nothing.
-  if (!state.KeepPlainFiles && !RenameToSolvedMarker(state.Store.QuestionFileName))
-    StopProgram(0);
+  std::optional<SolvedMarking> marking;
+  if (!state.KeepPlainFiles) marking = MarkQuestionSolved(state.Store.QuestionFileName);
   log.LogLine("Student got correct answer.");
   log.LogLine("--------=E=N=D===Q=U=E=S=T=I=O=N=--------");
+  if (marking) ShowMarking(*marking, state.Store.QuestionFileName, dialogs);
   state.QuestionSolved = true;
 }
 

@@ -1,25 +1,43 @@
 #include "answer/SolvedMarker.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <filesystem>
 
+#include "fileio/CurrentDirectory.h"
+#include "fileio/DirectorySync.h"
+#include "fileio/FileIo.h"
+#include "fileio/RenameWithoutReplacing.h"
+#include "fileio/SameContent.h"
+
 namespace {
+
+using Result = SolvedMarking::Result;
 
 std::string SolvedMarkerName(const std::string& questionFileName) {
   return std::filesystem::path(questionFileName).stem().string() + ".DON";
 }
 
+// The marker name is taken (a marker left by a run that never reached its
+// exit conversion): a question file with the same content is a spare copy.
+Result SettleTakenName(const std::string& questionFileName, const std::string& marker, int& error) {
+  if (!HaveSameContent(questionFileName, marker)) return Result::NameTaken;
+  if (RemoveFile(questionFileName) && SyncDirectoryOf(questionFileName)) return Result::SpareCopyRemoved;
+  error = errno;
+  return Result::Failed;
+}
+
 }  // namespace
 
-bool RenameToSolvedMarker(const std::string& questionFileName) {
-  const std::string marker = SolvedMarkerName(questionFileName);
-  if (renameat2(AT_FDCWD, questionFileName.c_str(), AT_FDCWD, marker.c_str(), RENAME_NOREPLACE) == 0) return true;
-  // A file system without the no-replace rename: a hard link fails just the same on a taken name.
-  if (errno != EINVAL) return false;
-  if (link(questionFileName.c_str(), marker.c_str()) != 0) return false;
-  return unlink(questionFileName.c_str()) == 0;
+SolvedMarking MarkQuestionSolved(const std::string& questionFileName) {
+  SolvedMarking marking{Result::Failed, SolvedMarkerName(questionFileName), 0};
+  if (!LiesInCurrentDirectory(questionFileName)) {
+    marking.Outcome = Result::OutsideExamDirectory;
+  } else if (RenameWithoutReplacing(questionFileName, marking.MarkerName)) {
+    marking.Outcome = Result::Marked;
+  } else if (errno == EEXIST) {
+    marking.Outcome = SettleTakenName(questionFileName, marking.MarkerName, marking.Error);
+  } else {
+    marking.Error = errno;
+  }
+  return marking;
 }

@@ -2,21 +2,23 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "codec/DataGroups.h"
 #include "codec/FileNames.h"
+#include "fileio/FileIo.h"
+#include "fileio/OpenRegular.h"
 #include "fileio/ReplacementFile.h"
 #include "codec/SimdGroups.h"
+#include "fileio/Syscalls.h"
 #include "fileio/TextLineReader.h"
 #include "exam/Dialogs.h"
 #include "textutil/Text.h"
@@ -34,48 +36,41 @@ constexpr char kAbnormalEnd[] = "Abnormal end.";
 constexpr char kIllegalHeaderName[] = "Illegal file name in header.";
 constexpr char kNoHeader[] = "No header in file";
 
+bool Abandon(Dialogs& dialogs, const std::string& text) {
+  dialogs.MessageBox(MessageKind::Error, LimitText(EscapeControlCharacters(text), kMessageLimit));
+  return false;
+}
+
 CodecResult Abandon(Dialogs& dialogs, const std::string& text, CodecFailure failure) {
-  dialogs.MessageBox(MessageKind::Error, LimitText(text, kMessageLimit));
+  Abandon(dialogs, text);
   return {failure};
 }
 
-std::string CantOpenFile(const std::string& name) { return "Can't open file " + name; }
-std::string CantCreate(const std::string& name) { return "Can't open " + name + ";Major error"; }
-std::string CantRead(const std::string& name) { return "Can't read file " + name; }
-std::string CantWrite(const std::string& name) { return "Can't write " + name + ";Major error"; }
-std::string FileNameTaken(const std::string& name) { return "File name taken: " + name; }
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-
-  int Get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// A regular file opened for reading, or -1.
-int OpenRegularFile(const std::string& name, struct stat& info) {
-  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
-    return -1;
-  }
+// A regular file opened for reading, with its status.
+UniqueFd OpenForReading(const std::string& name, struct stat& info) {
+  UniqueFd fd = OpenRegularFile(name, O_RDONLY);
+  if (fd.valid() && Syscalls().Fstat(fd.get(), &info) != 0) return UniqueFd();
   return fd;
 }
 
 bool IsSameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+bool HasExtension(const std::string& name, std::string_view extension) {
+  if (name.size() < extension.size()) return false;
+  const std::string_view tail = std::string_view(name).substr(name.size() - extension.size());
+  return std::equal(tail.begin(), tail.end(), extension.begin(), [](char a, char b) {
+    return (a >= 'a' && a <= 'z' ? a - 'a' + 'A' : a) == b;
+  });
+}
+
+// A .GDX may only restore a grade log and a .QSX only a question file, so
+// that a planted file can't put itself in the place of the other kind.
+bool HeaderNameFits(const std::string& encodedName, const std::string& plainName) {
+  if (!IsBareName(plainName)) return false;
+  if (HasExtension(encodedName, ".GDX")) return HasExtension(plainName, ".GD$");
+  if (HasExtension(encodedName, ".QSX")) return HasExtension(plainName, ".QSN");
+  return true;
+}
 
 // Reader: codes 32 to 96 are legal, space and backquote both 0; -1 marks the rest.
 constexpr std::array<signed char, 256> kDecodedValue = [] {
@@ -94,19 +89,6 @@ std::size_t EncodeLine(const unsigned char* bytes, std::size_t count, char* out)
   return static_cast<std::size_t>(p - out);
 }
 
-// Fills `buffer` as far as the file allows; -1 on a read error.
-ssize_t ReadFully(int fd, unsigned char* buffer, std::size_t size) {
-  std::size_t filled = 0;
-  while (filled < size) {
-    const ssize_t got = read(fd, buffer + filled, size - filled);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return -1;
-    if (got == 0) break;
-    filled += static_cast<std::size_t>(got);
-  }
-  return static_cast<ssize_t>(filled);
-}
-
 // Writes the data lines and the empty data line; false on a read error.
 bool EncodeData(int plainFd, ReplacementFile& out) {
   constexpr std::size_t kLinesPerChunk = 1456;
@@ -114,7 +96,7 @@ bool EncodeData(int plainFd, ReplacementFile& out) {
   // A full line is its length character, its groups and CR LF.
   std::vector<char> text((1 + kFullLineChars + 2) * kLinesPerChunk);
   for (;;) {
-    const ssize_t got = ReadFully(plainFd, plain.data(), plain.size());
+    const ssize_t got = ReadFull(plainFd, plain.data(), plain.size());
     if (got < 0) return false;
     const auto count = static_cast<std::size_t>(got);
     std::size_t length = 0;
@@ -172,8 +154,8 @@ class StreamOutput {
 
 // Decodes one data line into `out`, group by group; on a fault the groups
 // before it are kept and its message returned.
-template <typename Output>
-const char* DecodeDataLine(std::string_view line, Output& out) {
+template <class Sink>
+const char* DecodeDataLine(std::string_view line, Sink& out) {
   const int count = kDecodedValue[static_cast<unsigned char>(line[0])];
   if (count < 0) return kIllegalCharacter;
   unsigned char bytes[64 + 2];
@@ -199,8 +181,8 @@ const char* DecodeDataLine(std::string_view line, Output& out) {
 // the characters its length asks for, all legal, then CR LF or LF. Anything
 // else is left to the line-by-line path, which gives the same bytes or the
 // fault's message.
-template <typename Output>
-bool DecodeExactDataLine(TextLineReader& reader, Output& out) {
+template <class Sink>
+bool DecodeExactDataLine(TextLineReader& reader, Sink& out) {
   const std::string_view ahead = reader.Buffered();
   if (ahead.empty()) return false;
   const int count = kDecodedValue[static_cast<unsigned char>(ahead[0])];
@@ -223,8 +205,8 @@ bool DecodeExactDataLine(TextLineReader& reader, Output& out) {
 
 // The data lines, the empty data line and the end line; the message of the
 // first fault, or nothing.
-template <typename Output>
-const char* DecodeBody(TextLineReader& reader, Output& out) {
+template <class Sink>
+const char* DecodeBody(TextLineReader& reader, Sink& out) {
   for (;;) {
     if (DecodeExactDataLine(reader, out)) continue;
     const std::string_view line = reader.ReadLine();
@@ -238,105 +220,221 @@ const char* DecodeBody(TextLineReader& reader, Output& out) {
   return nullptr;
 }
 
-ReplacementFile::Existing ToExisting(ExistingPlainFile existing) {
-  return existing == ExistingPlainFile::Replace ? ReplacementFile::Existing::Replace : ReplacementFile::Existing::Keep;
-}
+// A decoder's output compared with a plain file's bytes instead of written.
+class PlainComparison {
+ public:
+  explicit PlainComparison(int plainFd) : plainFd_(plainFd) {}
 
-// An encoded file opened and read up to its header line.
-struct OpenedEncodedFile {
-  struct stat Info {};
-  FileDescriptor Fd{-1};
-  std::optional<TextLineReader> Reader;
-  Header FileHeader;
+  bool Write(const char* bytes, std::size_t count) {
+    while (count > 0 && matches_) {
+      if (next_ == size_ && !Fill()) return matches_ = false;
+      const std::size_t part = std::min(count, size_ - next_);
+      if (std::memcmp(plain_ + next_, bytes, part) != 0) return matches_ = false;
+      next_ += part;
+      bytes += part;
+      count -= part;
+    }
+    return matches_;
+  }
+  char* Room(std::size_t count) { return matches_ && count <= sizeof decoded_ ? decoded_ : nullptr; }
+  void Wrote(std::size_t count) { Write(decoded_, count); }
+
+  // After the whole decoding: how the plain file stands to it.
+  PlainCopy Outcome() {
+    if (failed_) return PlainCopy::Unreadable;
+    if (!matches_) return PlainCopy::Other;
+    if (next_ < size_ || Fill()) return PlainCopy::Extends;
+    return failed_ ? PlainCopy::Unreadable : PlainCopy::Same;
+  }
+
+ private:
+  bool Fill() {
+    const ssize_t got = ReadFull(plainFd_, plain_, sizeof plain_);
+    if (got < 0) failed_ = true;
+    next_ = 0;
+    size_ = got > 0 ? static_cast<std::size_t>(got) : 0;
+    return size_ > 0;
+  }
+
+  int plainFd_;
+  bool matches_ = true;
+  bool failed_ = false;
+  std::size_t next_ = 0;
+  std::size_t size_ = 0;
+  char decoded_[256];
+  char plain_[1 << 16];
 };
 
-// Opens `encodedName` and reads its header into `opened`; the failure, if any,
-// after its message. The header's name may only name an entry of this directory.
-CodecResult OpenEncoded(const std::string& encodedName, OpenedEncodedFile& opened, Dialogs& dialogs) {
-  opened.Fd = FileDescriptor(OpenRegularFile(encodedName, opened.Info));
-  if (opened.Fd.Get() < 0) return Abandon(dialogs, CantOpenFile(encodedName), CodecFailure::MissingInput);
-  TextLineReader& reader = opened.Reader.emplace(opened.Fd.Get());
+// Finds and parses the header; the plain name when it keeps to the rules,
+// else the message why not.
+struct HeaderName {
+  std::string name;
+  std::string fault;
+  CodecFailure failure = CodecFailure::None;
+};
+
+HeaderName ReadHeaderName(TextLineReader& reader, const std::string& encodedName) {
   std::string_view line;
   do {
     if (reader.AtEnd()) {
-      if (reader.Failed()) return Abandon(dialogs, CantRead(encodedName), CodecFailure::IoError);
-      return Abandon(dialogs, kNoHeader, CodecFailure::BadData);
+      if (reader.Failed()) return {{}, CantRead(encodedName), CodecFailure::IoError};
+      return {{}, kNoHeader, CodecFailure::BadData};
     }
     line = reader.ReadLine();
   } while (line.substr(0, 6) != "begin ");
   const std::optional<Header> header = ParseHeader(line);
-  if (!header) return Abandon(dialogs, kIncompleteHeader, CodecFailure::BadData);
-  if (!IsBareName(header->name)) return Abandon(dialogs, kIllegalHeaderName, CodecFailure::BadData);
-  opened.FileHeader = *header;
+  if (!header) return {{}, kIncompleteHeader, CodecFailure::BadData};
+  if (!HeaderNameFits(encodedName, header->name)) return {{}, kIllegalHeaderName, CodecFailure::BadData};
+  return {header->name, {}};
+}
+
+// Opens the encoded file and reads up to its data, giving the plain name;
+// the failure after its message.
+CodecResult OpenAtData(const std::string& encodedName, UniqueFd& fd, struct stat& info,
+                       std::optional<TextLineReader>& reader, std::string& plainName, Dialogs& dialogs) {
+  fd = OpenForReading(encodedName, info);
+  if (!fd.valid()) return Abandon(dialogs, CantOpenFile(encodedName), CodecFailure::MissingInput);
+  reader.emplace(fd.get());
+  HeaderName header = ReadHeaderName(*reader, encodedName);
+  if (!header.fault.empty()) return Abandon(dialogs, header.fault, header.failure);
+  plainName = std::move(header.name);
   return {};
 }
 
 }  // namespace
 
+std::string CantOpenFile(const std::string& name) { return "Can't open file " + name; }
+std::string CantCreate(const std::string& name) { return "Can't open " + name + ";Major error"; }
+std::string FileNameTaken(const std::string& name) { return "File name taken: " + name; }
+std::string CantRead(const std::string& name) { return "Can't read file " + name; }
+std::string CantWrite(const std::string& name) { return "Can't write " + name + ";Major error"; }
+
 std::string EncodedNameFor(const std::string& plainName, const std::string& encodedExtension) {
   return plainName.substr(0, plainName.find('.')) + encodedExtension;
 }
 
-CodecResult EncodeFile(const std::string& plainName, const std::string& encodedExtension, Dialogs& dialogs) {
-  // The name goes into the header; one that decoding couldn't restore whole isn't encoded.
-  if (!IsPortableBareName(plainName)) return Abandon(dialogs, "Illegal file name " + plainName, CodecFailure::BadData);
+namespace {
+
+// The encoded file written into its temporary; false after the message.
+// The name goes into the header; one that decoding couldn't restore whole isn't encoded.
+CodecResult WriteEncoding(const std::string& plainName, const std::string& encodedName,
+                          std::optional<ReplacementFile>& encoded, Dialogs& dialogs) {
+  if (!IsPortableBareName(plainName))
+    return Abandon(dialogs, "Illegal file name " + plainName, CodecFailure::BadData);
   struct stat plainInfo {};
-  const FileDescriptor plain(OpenRegularFile(plainName, plainInfo));
-  if (plain.Get() < 0) return Abandon(dialogs, CantOpenFile(plainName), CodecFailure::MissingInput);
-
-  const std::string encodedName = EncodedNameFor(plainName, encodedExtension);
+  const UniqueFd plain = OpenForReading(plainName, plainInfo);
+  if (!plain.valid()) return Abandon(dialogs, CantOpenFile(plainName), CodecFailure::MissingInput);
   struct stat encodedInfo {};
-  if (!IsBareName(encodedName) || (lstat(encodedName.c_str(), &encodedInfo) == 0 && IsSameFile(plainInfo, encodedInfo)))
+  if (!IsBareName(encodedName) || (Syscalls().Lstat(encodedName.c_str(), &encodedInfo) == 0 && IsSameFile(plainInfo, encodedInfo)))
     return Abandon(dialogs, CantCreate(encodedName), CodecFailure::CannotCreate);
-  ReplacementFile encoded(encodedName);
-  if (!encoded.IsOpen()) return Abandon(dialogs, CantCreate(encodedName), CodecFailure::CannotCreate);
-
-  encoded.Write("begin 644 " + plainName + kLineEnd);
-  if (!EncodeData(plain.Get(), encoded)) return Abandon(dialogs, CantRead(plainName), CodecFailure::IoError);
-  encoded.Write(std::string("end") + kLineEnd);
-  if (encoded.Commit() == ReplacementFile::Outcome::Failed)
-    return Abandon(dialogs, CantWrite(encodedName), CodecFailure::IoError);
+  encoded.emplace(encodedName);
+  if (!encoded->IsOpen()) return Abandon(dialogs, CantCreate(encodedName), CodecFailure::CannotCreate);
+  encoded->Write("begin 644 " + plainName + kLineEnd);
+  if (!EncodeData(plain.get(), *encoded)) return Abandon(dialogs, CantRead(plainName), CodecFailure::IoError);
+  encoded->Write(std::string("end") + kLineEnd);
   return {};
 }
 
-CodecResult DecodeFile(const std::string& encodedName, Dialogs& dialogs, ExistingPlainFile existing) {
-  OpenedEncodedFile encoded;
-  if (const CodecResult opened = OpenEncoded(encodedName, encoded, dialogs); !opened) return opened;
+}  // namespace
 
-  // The name comes from inside the file: never anything but a regular file,
-  // and never the file being read.
-  const std::string& plainName = encoded.FileHeader.name;
+CodecResult EncodeFile(const std::string& plainName, const std::string& encodedExtension, Dialogs& dialogs) {
+  const std::string encodedName = EncodedNameFor(plainName, encodedExtension);
+  std::optional<ReplacementFile> encoded;
+  if (const CodecResult written = WriteEncoding(plainName, encodedName, encoded, dialogs); !written) return written;
+  // The encoded file could not be made under its name (a directory in the way, a full disk).
+  if (encoded->Commit() == ReplacementFile::Outcome::Failed)
+    return Abandon(dialogs, CantCreate(encodedName), CodecFailure::CannotCreate);
+  return {};
+}
+
+PendingReplacement EncodeToTemporary(const std::string& plainName, const std::string& encodedExtension,
+                                     Dialogs& dialogs) {
+  const std::string encodedName = EncodedNameFor(plainName, encodedExtension);
+  std::optional<ReplacementFile> encoded;
+  if (!WriteEncoding(plainName, encodedName, encoded, dialogs)) return {};
+  PendingReplacement file = encoded->Complete();
+  if (!file.valid()) Abandon(dialogs, CantCreate(encodedName));
+  return file;
+}
+
+std::optional<std::string> PlainNameInHeader(const std::string& encodedName, Dialogs& dialogs) {
+  UniqueFd fd;
+  struct stat info {};
+  std::optional<TextLineReader> reader;
+  std::string plainName;
+  if (!OpenAtData(encodedName, fd, info, reader, plainName, dialogs)) return std::nullopt;
+  return plainName;
+}
+
+bool DecodeInto(const std::string& encodedName, ReplacementFile& out, Dialogs& dialogs) {
+  UniqueFd fd;
+  struct stat info {};
+  std::optional<TextLineReader> reader;
+  std::string plainName;
+  if (!OpenAtData(encodedName, fd, info, reader, plainName, dialogs)) return false;
+  if (!out.IsOpen()) return false;
+  const char* fault = DecodeBody(*reader, out);
+  if (reader->Failed()) return Abandon(dialogs, CantRead(encodedName));
+  if (fault != nullptr) return Abandon(dialogs, fault);
+  return true;
+}
+
+CodecResult DecodeFile(const std::string& encodedName, Dialogs& dialogs, ExistingPlainFile existing) {
+  UniqueFd fd;
+  struct stat encodedInfo {};
+  std::optional<TextLineReader> reader;
+  std::string plainName;
+  if (const CodecResult opened = OpenAtData(encodedName, fd, encodedInfo, reader, plainName, dialogs); !opened)
+    return opened;
+  // Never the file being read, and only ever a regular file replaced.
   struct stat plainInfo {};
-  if (lstat(plainName.c_str(), &plainInfo) == 0) {
-    if (!S_ISREG(plainInfo.st_mode) || IsSameFile(plainInfo, encoded.Info))
+  if (Syscalls().Lstat(plainName.c_str(), &plainInfo) == 0) {
+    if (!S_ISREG(plainInfo.st_mode) || IsSameFile(plainInfo, encodedInfo))
       return Abandon(dialogs, kIllegalHeaderName, CodecFailure::BadData);
-    if (existing == ExistingPlainFile::Keep) return {};
-    if (existing == ExistingPlainFile::Refuse) return Abandon(dialogs, FileNameTaken(plainName), CodecFailure::NameTaken);
+    if (existing == ExistingPlainFile::Refuse)
+      return Abandon(dialogs, FileNameTaken(plainName), CodecFailure::NameTaken);
   }
 
   ReplacementFile plain(plainName);
   if (!plain.IsOpen()) return Abandon(dialogs, CantCreate(plainName), CodecFailure::CannotCreate);
-  TextLineReader& reader = *encoded.Reader;
-  const char* fault = DecodeBody(reader, plain);
-  if (reader.Failed()) return Abandon(dialogs, CantRead(encodedName), CodecFailure::IoError);
-  const ReplacementFile::Outcome outcome = plain.Commit(ToExisting(existing));
+  const char* fault = DecodeBody(*reader, plain);
+  if (reader->Failed()) return Abandon(dialogs, CantRead(encodedName), CodecFailure::IoError);
+  const ReplacementFile::Outcome outcome = plain.Commit(
+      existing == ExistingPlainFile::Replace ? ReplacementFile::Existing::Replace : ReplacementFile::Existing::Keep);
   // A fault leaves what was decoded before it; its own message is the one shown.
   if (fault != nullptr) return Abandon(dialogs, fault, CodecFailure::BadData);
-  if (outcome == ReplacementFile::Outcome::Failed) return Abandon(dialogs, CantWrite(plainName), CodecFailure::IoError);
-  if (outcome == ReplacementFile::Outcome::KeptExisting && existing == ExistingPlainFile::Refuse)
+  if (outcome == ReplacementFile::Outcome::KeptExisting)
     return Abandon(dialogs, FileNameTaken(plainName), CodecFailure::NameTaken);
+  if (outcome == ReplacementFile::Outcome::Failed) return Abandon(dialogs, CantWrite(plainName), CodecFailure::IoError);
   return {};
 }
 
 CodecResult DecodeFileToStream(const std::string& encodedName, std::FILE* out, Dialogs& dialogs) {
-  OpenedEncodedFile encoded;
-  if (const CodecResult opened = OpenEncoded(encodedName, encoded, dialogs); !opened) return opened;
+  UniqueFd fd;
+  struct stat info {};
+  std::optional<TextLineReader> reader;
+  std::string plainName;
+  if (const CodecResult opened = OpenAtData(encodedName, fd, info, reader, plainName, dialogs); !opened) return opened;
   StreamOutput stream(out);
-  TextLineReader& reader = *encoded.Reader;
-  const char* fault = DecodeBody(reader, stream);
+  const char* fault = DecodeBody(*reader, stream);
   const bool written = stream.Finish();
-  if (reader.Failed()) return Abandon(dialogs, CantRead(encodedName), CodecFailure::IoError);
+  if (reader->Failed()) return Abandon(dialogs, CantRead(encodedName), CodecFailure::IoError);
   if (fault != nullptr) return Abandon(dialogs, fault, CodecFailure::BadData);
   if (!written) return Abandon(dialogs, "Can't write the decoded text", CodecFailure::IoError);
   return {};
+}
+
+PlainCopy ComparePlainCopy(const std::string& encodedName, int plainFd) {
+  struct stat encodedInfo {};
+  const UniqueFd encoded = OpenForReading(encodedName, encodedInfo);
+  // One the exam may not read holds what no plain file can be shown to hold.
+  if (!encoded.valid()) return errno == EACCES || errno == EPERM ? PlainCopy::Other : PlainCopy::Unreadable;
+  TextLineReader reader(encoded.get());
+  const bool headerFits = ReadHeaderName(reader, encodedName).fault.empty();
+  PlainComparison comparison(plainFd);
+  const bool whole = headerFits && DecodeBody(reader, comparison) == nullptr;
+  if (reader.Failed()) return PlainCopy::Unreadable;
+  const PlainCopy copy = comparison.Outcome();
+  if (copy == PlainCopy::Unreadable) return copy;
+  return whole ? copy : PlainCopy::Other;
 }

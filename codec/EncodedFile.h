@@ -1,15 +1,17 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
+
+#include "fileio/ReplacementFile.h"
 
 class Dialogs;
 
 // What DecodeFile does when the plain file named in the header exists.
 enum class ExistingPlainFile {
+  Refuse,   // nothing is decoded: "File name taken: " + name
   Replace,  // the decoded file replaces it
-  Keep,     // it is left as it is and nothing is decoded
-  Refuse,   // it is left as it is and the call is abandoned (CodecFailure::NameTaken)
 };
 
 // Why a call was abandoned, for callers that tell failures apart.
@@ -29,14 +31,48 @@ struct CodecResult {
 };
 
 // These work in the current directory and report their own errors through
-// `dialogs`, one message for an abandoned call.
+// `dialogs`, one message for an abandoned call. DecodeFile keeps to the
+// header rules of PlainNameInHeader.
 CodecResult EncodeFile(const std::string& plainName, const std::string& encodedExtension, Dialogs& dialogs);
 CodecResult DecodeFile(const std::string& encodedName, Dialogs& dialogs,
-                       ExistingPlainFile existing = ExistingPlainFile::Replace);
+                       ExistingPlainFile existing = ExistingPlainFile::Refuse);
 // Decodes to `out` (standard output, say) instead of the file named in the
 // header: no file is created or replaced.
 CodecResult DecodeFileToStream(const std::string& encodedName, std::FILE* out, Dialogs& dialogs);
 
+// EncodeFile but for its last step: the encoding in a temporary that the
+// caller makes durable and places (many files with one sync); an invalid one
+// after the message.
+PendingReplacement EncodeToTemporary(const std::string& plainName, const std::string& encodedExtension,
+                                     Dialogs& dialogs);
+
 // The encoded name of a plain file: its name up to the first "." followed by
 // the extension (PROB1.QSN, ".QSX" -> PROB1.QSX).
 std::string EncodedNameFor(const std::string& plainName, const std::string& encodedExtension);
+
+// The plain name that the encoded file's header gives, when it may be used:
+// a bare name in this directory and, for a .GDX or .QSX, a .GD$ or .QSN
+// (ASCII case folded). Nothing, after its message, otherwise.
+std::optional<std::string> PlainNameInHeader(const std::string& encodedName, Dialogs& dialogs);
+
+// Decodes the encoded file's data into `out`, which the caller commits; false
+// after the message of a fault (what came before it is in `out`) or when
+// the file could not be read or written.
+bool DecodeInto(const std::string& encodedName, ReplacementFile& out, Dialogs& dialogs);
+
+// How a plain file stands to what an encoded file decodes to.
+enum class PlainCopy {
+  Same,     // exactly its content
+  Extends,  // its content, then more (a log that grew)
+  Other,       // anything else: the encoded file damaged or one the exam may not read included
+  Unreadable,  // a read of the encoded file failed: nothing is known
+};
+// The plain file is read from `plainFd` (at its start).
+PlainCopy ComparePlainCopy(const std::string& encodedName, int plainFd);
+
+// The message texts that the conversion shares.
+std::string CantOpenFile(const std::string& name);
+std::string CantCreate(const std::string& name);
+std::string FileNameTaken(const std::string& name);
+std::string CantWrite(const std::string& name);
+std::string CantRead(const std::string& name);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 // A name of an entry in the current directory itself: not "." or "..", with
 // no "/" (nor NUL, which would cut it short).
@@ -12,11 +11,6 @@ bool IsBareName(const std::string& name);
 // control character (the header ends its name field at a space), short
 // enough for the header line.
 bool IsPortableBareName(const std::string& name);
-
-// "*.QSN" and the like, matched without regard to case.
-bool MatchesPattern(const std::string& pattern, const std::string& name);
-// The current directory's entries that match, in the order the directory returns them.
-std::vector<std::string> ListMatchingFiles(const std::string& pattern);
 
 // The name with its last extension replaced ("A.DON", ".QSN" -> "A.QSN").
 std::string WithExtension(const std::string& name, const std::string& extension);

@@ -1,113 +1,344 @@
 #include "codec/FileSetConversion.h"
 
-#include <unistd.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <vector>
 
+#include "codec/ConversionProgress.h"
 #include "codec/EncodedFile.h"
 #include "codec/FileNames.h"
-#include "fileio/ReplacementFile.h"
 #include "exam/Dialogs.h"
+#include "fileio/DirectorySync.h"
+#include "fileio/FileIo.h"
+#include "fileio/OpenRegular.h"
+#include "fileio/RenameWithoutReplacing.h"
+#include "fileio/ReplacementFile.h"
+#include "fileio/SameContent.h"
+#include "fileio/Syscalls.h"
+#include "fileio/Wildcard.h"
 #include "textutil/Text.h"
 
 namespace {
 
 constexpr std::size_t kMessageLimit = 80;
+constexpr int kMaxKeptCopies = 1000;
 
 void Report(Dialogs& dialogs, const std::string& text) {
-  dialogs.MessageBox(MessageKind::Error, LimitText(text, kMessageLimit));
+  dialogs.MessageBox(MessageKind::Error, LimitText(EscapeControlCharacters(text), kMessageLimit));
 }
 
-bool HaveSameContent(const std::string& a, const std::string& b) {
-  std::ifstream first(a, std::ios::binary);
-  std::ifstream second(b, std::ios::binary);
-  if (!first || !second) return false;
-  return std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
-                    std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>());
+class Progress {
+ public:
+  Progress(ConversionProgress* observer, std::size_t total) : observer_(observer), total_(static_cast<int>(total)) {
+    Tell();
+  }
+  void Step(std::size_t files = 1) {
+    if (files == 0) return;
+    done_ += static_cast<int>(files);
+    Tell();
+  }
+
+ private:
+  void Tell() {
+    if (observer_ != nullptr && total_ > 0) observer_->Advance(done_, total_);
+  }
+
+  ConversionProgress* observer_;
+  int total_;
+  int done_ = 0;
+};
+
+char Folded(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string FoldedName(const std::string& name) {
+  std::string folded = name;
+  std::transform(folded.begin(), folded.end(), folded.begin(), Folded);
+  return folded;
+}
+
+bool EndsWith(const std::string& name, const std::string& tail) {
+  return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Names that differ only in case were one file where the exam comes from:
+// of such a pair the one with the extension as the exam writes it is taken,
+// so that a stale copy never shadows the current one.
+std::vector<std::string> WithoutCaseTwins(const std::vector<std::string>& names, const std::string& extension,
+                                          Dialogs& dialogs) {
+  std::map<std::string, std::string> written;
+  for (const std::string& name : names)
+    if (EndsWith(name, extension)) written.emplace(FoldedName(name), name);
+  std::vector<std::string> taken;
+  for (const std::string& name : names) {
+    const auto twin = written.find(FoldedName(name));
+    if (EndsWith(name, extension) || twin == written.end()) {
+      taken.push_back(name);
+      continue;
+    }
+    Report(dialogs, "Not decoded: " + name + " (same name as " + twin->second + ")");
+  }
+  return taken;
+}
+
+struct Decoding {
+  std::string encoded;
+  std::string plain;
+};
+
+// The encoded files of one pattern that may be decoded, each with the plain
+// name of its header. Where several name the same plain file, the one whose
+// own name matches the header wins (a renamed file still restores its name
+// when no other claims it); the others are left as they are.
+std::vector<Decoding> PlanDecodings(const std::vector<std::string>& names, const std::string& extension,
+                                    Dialogs& dialogs) {
+  std::vector<Decoding> claims;
+  for (const std::string& name : WithoutCaseTwins(names, extension, dialogs))
+    if (const std::optional<std::string> plain = PlainNameInHeader(name, dialogs)) claims.push_back({name, *plain});
+  std::map<std::string, std::size_t> winner;
+  for (std::size_t i = 0; i < claims.size(); ++i) {
+    const auto [at, first] = winner.emplace(claims[i].plain, i);
+    if (!first && EncodedNameFor(claims[i].plain, extension) == claims[i].encoded) at->second = i;
+  }
+  std::vector<Decoding> decodings;
+  for (std::size_t i = 0; i < claims.size(); ++i) {
+    const Decoding& won = claims[winner[claims[i].plain]];
+    if (&won == &claims[i])
+      decodings.push_back(claims[i]);
+    else
+      Report(dialogs, "Not decoded: " + claims[i].encoded + " (" + won.encoded + " restores " + won.plain + ")");
+  }
+  return decodings;
+}
+
+// A plain file already there (left by a run that did not reach its exit) is
+// kept as it is; the exit finds out whether it holds its encoded copy.
+bool PlainFileIsThere(const std::string& plain, Dialogs& dialogs) {
+  struct stat info {};
+  if (Syscalls().Lstat(plain.c_str(), &info) != 0) return false;
+  if (!S_ISREG(info.st_mode)) Report(dialogs, CantOpenFile(plain));
+  return true;
+}
+
+// Every decoding is written to a temporary first; the lot is then made
+// durable with one sync and renamed into place, never over a file there.
+void DecodeAll(const std::vector<Decoding>& decodings, Dialogs& dialogs, Progress& progress) {
+  std::vector<PendingReplacement> written;
+  for (const Decoding& decoding : decodings) {
+    if (!PlainFileIsThere(decoding.plain, dialogs)) {
+      ReplacementFile out(decoding.plain);
+      if (!out.IsOpen()) {
+        Report(dialogs, CantCreate(decoding.plain));
+      } else {
+        // A decoding that stops on a fault leaves what came before it.
+        const bool whole = DecodeInto(decoding.encoded, out, dialogs);
+        PendingReplacement file = out.Complete();
+        if (file.valid())
+          written.push_back(std::move(file));
+        else if (whole)
+          Report(dialogs, CantWrite(decoding.plain));
+      }
+    }
+    progress.Step();
+  }
+  if (written.empty()) return;
+  SyncFileSystemOf(".");
+  for (PendingReplacement& file : written) {
+    const ReplacementFile::Outcome outcome = file.Place(ReplacementFile::Existing::Keep);
+    if (outcome == ReplacementFile::Outcome::KeptExisting) Report(dialogs, FileNameTaken(file.Name()));
+    if (outcome == ReplacementFile::Outcome::Failed) Report(dialogs, CantWrite(file.Name()));
+  }
+  SyncDirectoryOf(".");
 }
 
 // A marker whose question name is taken (a run that ended without its exit
 // conversion, and a start-up that decoded the question again): a marker with
 // the same text is a spare copy and goes; any other stays, so nothing is lost.
 void RestoreQuestionName(const std::string& markerName, Dialogs& dialogs) {
+  struct stat info {};
+  if (Syscalls().Lstat(markerName.c_str(), &info) != 0) return;
+  if (!S_ISREG(info.st_mode)) {
+    Report(dialogs, CantOpenFile(markerName));
+    return;
+  }
   const std::string questionName = WithExtension(markerName, ".QSN");
   if (RenameWithoutReplacing(markerName, questionName)) return;
   if (errno != EEXIST) return;
   if (HaveSameContent(markerName, questionName))
-    unlink(markerName.c_str());
+    RemoveFile(markerName);
   else
-    Report(dialogs, "File name taken: " + questionName);
+    Report(dialogs, FileNameTaken(questionName));
 }
 
-// Encodes every listed file, then deletes those whose encoding completed. A
-// second file that would share an encoded name isn't encoded over the first.
-void EncodeAndDelete(const std::vector<std::string>& names, const std::string& encodedExtension, Dialogs& dialogs) {
-  std::set<std::string> written;
-  std::vector<std::string> completed;
-  for (const std::string& name : names) {
-    const std::string encodedName = EncodedNameFor(name, encodedExtension);
-    if (written.count(encodedName)) {
-      Report(dialogs, "File name taken: " + encodedName);
+// One plain file at exit and what becomes of its encoded copy.
+struct Encoding {
+  std::string plain;
+  std::string encoded;
+  std::string extension;
+  // The encoded copy holds exactly the plain file: nothing to write.
+  bool unchanged = false;
+  // The encoded copy holds something the plain file does not begin with.
+  bool keepAside = false;
+  PendingReplacement file;
+};
+
+// What the plain file is to its encoded copy; false (after the message) when
+// the encoded copy can't be replaced at all.
+bool Weigh(Encoding& encoding, Dialogs& dialogs) {
+  struct stat info {};
+  const bool there = Syscalls().Lstat(encoding.encoded.c_str(), &info) == 0;
+  if (!there && errno == ENOENT) return true;
+  if (!there || !S_ISREG(info.st_mode)) {
+    Report(dialogs, CantCreate(encoding.encoded));
+    return false;
+  }
+  const UniqueFd plain = OpenRegularFile(encoding.plain, O_RDONLY);
+  if (!plain.valid()) {
+    Report(dialogs, CantOpenFile(encoding.plain));
+    return false;
+  }
+  const PlainCopy copy = ComparePlainCopy(encoding.encoded, plain.get());
+  // Nothing is known of it this time: both stay as they are.
+  if (copy == PlainCopy::Unreadable) {
+    Report(dialogs, CantRead(encoding.encoded));
+    return false;
+  }
+  encoding.unchanged = copy == PlainCopy::Same;
+  encoding.keepAside = copy == PlainCopy::Other;
+  return true;
+}
+
+// The plain files of one pattern; a second file that would share an encoded
+// name isn't encoded over the first.
+void ListEncodings(const std::string& pattern, const std::string& extension, std::set<std::string>& claimed,
+                   std::vector<Encoding>& encodings, Dialogs& dialogs) {
+  for (const std::string& plain : ListMatchingFiles(".", pattern)) {
+    Encoding encoding;
+    encoding.plain = plain;
+    encoding.encoded = EncodedNameFor(plain, extension);
+    encoding.extension = extension;
+    if (!claimed.insert(encoding.encoded).second) {
+      Report(dialogs, FileNameTaken(encoding.encoded));
       continue;
     }
-    if (!EncodeFile(name, encodedExtension, dialogs)) continue;
-    written.insert(encodedName);
-    completed.push_back(name);
+    encodings.push_back(std::move(encoding));
   }
-  for (const std::string& name : completed) unlink(name.c_str());
 }
 
-std::string ReadWhole(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// An encoded file that did not decode whole would be replaced at exit by the
-// encoding of what was decoded; its undecoded rest is kept in a copy
-// ("NAME.GDX.BAD", then ".BAD2"...) that no pattern takes up.
-void KeepDamagedCopy(const std::string& encodedName) {
-  const std::string content = ReadWhole(encodedName);
-  for (int n = 1; n < 1000; ++n) {
-    const std::string copyName = encodedName + ".BAD" + (n == 1 ? "" : std::to_string(n));
-    if (access(copyName.c_str(), F_OK) == 0) {
-      if (ReadWhole(copyName) == content) return;
-      continue;
+// The old encoded file under a name of its own that no pattern takes up;
+// false (after the message) when that could not be done.
+bool KeepAside(const std::string& encoded, Dialogs& dialogs) {
+  for (int n = 1; n <= kMaxKeptCopies; ++n) {
+    const std::string copy = encoded + ".OLD" + (n == 1 ? "" : std::to_string(n));
+    if (RenameWithoutReplacing(encoded, copy)) {
+      Report(dialogs, "Old " + encoded + " kept as " + copy);
+      return true;
     }
-    ReplacementFile copy(copyName);
-    if (copy.IsOpen() && copy.Write(content)) copy.Commit(ReplacementFile::Existing::Keep);
-    return;
+    if (errno != EEXIST) break;
   }
+  Report(dialogs, CantCreate(encoded));
+  return false;
+}
+
+// Temporaries first, made durable together; then the old copies that the
+// plain files do not hold are kept aside, the new ones renamed in, and only
+// once that is on disk are the plain files deleted. At every moment each
+// file has a complete copy.
+void EncodeAndDelete(std::vector<Encoding>& encodings, Dialogs& dialogs, ConversionProgress* observer) {
+  Progress progress(observer, encodings.size());
+  bool anyWritten = false;
+  for (Encoding& encoding : encodings) {
+    if (Weigh(encoding, dialogs) && !encoding.unchanged) {
+      encoding.file = EncodeToTemporary(encoding.plain, encoding.extension, dialogs);
+      anyWritten = anyWritten || encoding.file.valid();
+    }
+    progress.Step();
+  }
+  if (anyWritten && !SyncFileSystemOf(".")) {
+    for (Encoding& encoding : encodings)
+      if (encoding.file.valid()) {
+        Report(dialogs, CantCreate(encoding.encoded));
+        encoding.file = PendingReplacement();
+      }
+  }
+  for (Encoding& encoding : encodings)
+    if (encoding.file.valid() && encoding.keepAside && !KeepAside(encoding.encoded, dialogs))
+      encoding.file = PendingReplacement();
+  std::vector<const Encoding*> completed;
+  for (Encoding& encoding : encodings) {
+    if (encoding.unchanged) {
+      completed.push_back(&encoding);
+    } else if (encoding.file.valid()) {
+      if (encoding.file.Place(ReplacementFile::Existing::Replace) == ReplacementFile::Outcome::Committed)
+        completed.push_back(&encoding);
+      else
+        Report(dialogs, CantCreate(encoding.encoded));
+    }
+  }
+  if (anyWritten && !SyncDirectoryOf(".")) return;
+  for (const Encoding* encoding : completed) RemoveFile(encoding->plain);
+}
+
+void EncodeSets(std::initializer_list<std::pair<const char*, const char*>> sets, Dialogs& dialogs,
+                ConversionProgress* observer) {
+  std::set<std::string> claimed;
+  std::vector<Encoding> encodings;
+  for (const auto& [pattern, extension] : sets) ListEncodings(pattern, extension, claimed, encodings, dialogs);
+  EncodeAndDelete(encodings, dialogs, observer);
 }
 
 }  // namespace
 
+void DeferredLogs::Decode(const std::string& logName, Dialogs& dialogs) {
+  const auto waiting = encoded_.find(logName);
+  if (waiting == encoded_.end()) return;
+  Progress quiet(nullptr, 1);
+  DecodeAll({{waiting->second, logName}}, dialogs, quiet);
+  encoded_.erase(waiting);
+}
+
 void ConvertFileSet(const std::string& pattern, Dialogs& dialogs) {
-  const std::vector<std::string> names = ListMatchingFiles(pattern);
   if (pattern == "*.DON") {
-    for (const std::string& name : names) RestoreQuestionName(name, dialogs);
+    for (const std::string& name : ListMatchingFiles(".", pattern)) RestoreQuestionName(name, dialogs);
   } else if (pattern == "*.QSN") {
-    EncodeAndDelete(names, ".QSX", dialogs);
+    EncodeSets({{"*.QSN", ".QSX"}}, dialogs, nullptr);
   } else if (pattern == "*.GD$") {
-    EncodeAndDelete(names, ".GDX", dialogs);
+    EncodeSets({{"*.GD$", ".GDX"}}, dialogs, nullptr);
   } else if (pattern == "*.GDX" || pattern == "*.QSX") {
-    for (const std::string& name : names)
-      if (!DecodeFile(name, dialogs, ExistingPlainFile::Keep)) KeepDamagedCopy(name);
+    Progress quiet(nullptr, 0);
+    DecodeAll(PlanDecodings(ListMatchingFiles(".", pattern), pattern.substr(1), dialogs), dialogs, quiet);
   }
 }
 
-void ConvertAtStartUp(Dialogs& dialogs) {
+DeferredLogs ConvertAtStartUp(Dialogs& dialogs, ConversionProgress* observer) {
   RemoveLeftoverTemporaryFiles();
-  ConvertFileSet("*.GDX", dialogs);
-  ConvertFileSet("*.QSX", dialogs);
+  // A log under its own name with no plain copy yet waits for its student;
+  // any other (a renamed one, a leftover beside it) is dealt with now, as
+  // before, so that the exit leaves the directory as it would have.
+  // Every encoded file counts once: done when it is left for later, or decoded.
+  const std::vector<std::string> logs = ListMatchingFiles(".", "*.GDX");
+  const std::vector<std::string> questions = ListMatchingFiles(".", "*.QSX");
+  Progress progress(observer, logs.size() + questions.size());
+  const std::vector<std::string> plainNames = ListMatchingFiles(".", "*.GD$");
+  const std::set<std::string> plainLogs(plainNames.begin(), plainNames.end());
+  DeferredLogs deferred;
+  std::vector<Decoding> now;
+  for (Decoding& log : PlanDecodings(logs, ".GDX", dialogs)) {
+    if (EncodedNameFor(log.plain, ".GDX") == log.encoded && plainLogs.count(log.plain) == 0)
+      deferred.Add(log.plain, log.encoded);
+    else
+      now.push_back(std::move(log));
+  }
+  for (Decoding& question : PlanDecodings(questions, ".QSX", dialogs)) now.push_back(std::move(question));
+  progress.Step(logs.size() + questions.size() - now.size());
+  DecodeAll(now, dialogs, progress);
+  return deferred;
 }
 
-void ConvertAtExit(Dialogs& dialogs) {
+void ConvertAtExit(Dialogs& dialogs, ConversionProgress* observer) {
   ConvertFileSet("*.DON", dialogs);
-  ConvertFileSet("*.GD$", dialogs);
-  ConvertFileSet("*.QSN", dialogs);
+  EncodeSets({{"*.GD$", ".GDX"}, {"*.QSN", ".QSX"}}, dialogs, observer);
 }

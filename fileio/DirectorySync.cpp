@@ -1,9 +1,10 @@
 #include "fileio/DirectorySync.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include "fileio/FileIo.h"
+#include "fileio/Syscalls.h"
+#include "fileio/UniqueFd.h"
 
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -12,13 +13,6 @@ std::string DirectoryOf(const std::string& path) {
 }
 
 bool SyncDirectoryOf(const std::string& path) {
-  const int dir = open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return false;
-  int result;
-  do result = fsync(dir);
-  while (result < 0 && errno == EINTR);
-  const int error = errno;
-  close(dir);
-  errno = error;
-  return result == 0;
+  const UniqueFd dir(Syscalls().Open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  return dir.valid() && SyncFile(dir.get());
 }

@@ -3,12 +3,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <utility>
+
+#include "fileio/DirectorySync.h"
+#include "fileio/FileIo.h"
+#include "fileio/RenameWithoutReplacing.h"
+#include "fileio/Syscalls.h"
 
 namespace {
 
@@ -21,37 +24,42 @@ bool IsTemporaryName(const std::string& name) {
          mark + std::strlen(kTemporaryMark) + kRandomPart == name.size();
 }
 
-bool SyncCurrentDirectory() {
-  const int dir = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return false;
-  const bool synced = fsync(dir) == 0;
-  close(dir);
-  return synced;
-}
-
-bool MoveIntoPlace(const std::string& from, const std::string& to, ReplacementFile::Existing existing) {
-  if (existing == ReplacementFile::Existing::Replace) return rename(from.c_str(), to.c_str()) == 0;
-  return RenameWithoutReplacing(from, to);
+// ".NAME.exam-tmp-XXXXXX" beside `name`, hidden from every wildcard.
+std::string TemporaryPattern(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  const std::string directory = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+  return directory + "." + base + kTemporaryMark + std::string(kRandomPart, 'X');
 }
 
 }  // namespace
 
 ReplacementFile::ReplacementFile(std::string name) : name_(std::move(name)) {
-  std::string pattern = "." + name_ + kTemporaryMark + std::string(kRandomPart, 'X');
-  fd_ = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd_ < 0) return;
+  std::string pattern = TemporaryPattern(name_);
+  fd_ = UniqueFd(Syscalls().MakeTemporary(pattern.data(), O_CLOEXEC));
+  if (!fd_.valid()) {
+    error_ = errno;
+    return;
+  }
   temporaryName_ = pattern;
   // mkstemp makes 0600; a finished file gets the usual mode.
   const mode_t mask = umask(0);
   umask(mask);
-  fchmod(fd_, 0666 & ~mask);
+  if (Syscalls().Fchmod(fd_.get(), 0666 & ~mask) != 0) Fail();
 }
 
 ReplacementFile::~ReplacementFile() { Discard(); }
 
+bool ReplacementFile::TakeOwnerAndMode(const struct stat& original) {
+  if (error_ != 0 || !fd_.valid()) return false;
+  // Best effort for the owner; the mode after it, since a change of owner clears set-id bits.
+  (void)Syscalls().Fchown(fd_.get(), original.st_uid, original.st_gid);
+  return Syscalls().Fchmod(fd_.get(), original.st_mode & 07777) == 0 || Fail();
+}
+
 bool ReplacementFile::Write(const char* bytes, std::size_t count) {
-  if (failed_ || fd_ < 0) return false;
-  if (count >= sizeof buffer_) return Flush() && WriteAll(bytes, count);
+  if (error_ != 0 || !fd_.valid()) return false;
+  if (count >= sizeof buffer_) return Flush() && (WriteAll(fd_.get(), {bytes, count}) || Fail());
   while (count > 0) {
     if (used_ == sizeof buffer_ && !Flush()) return false;
     const std::size_t room = sizeof buffer_ - used_;
@@ -65,64 +73,94 @@ bool ReplacementFile::Write(const char* bytes, std::size_t count) {
 }
 
 char* ReplacementFile::Room(std::size_t count) {
-  if (failed_ || fd_ < 0 || count > sizeof buffer_) return nullptr;
+  if (error_ != 0 || !fd_.valid() || count > sizeof buffer_) return nullptr;
   if (sizeof buffer_ - used_ < count && !Flush()) return nullptr;
   return buffer_ + used_;
 }
 
 bool ReplacementFile::Flush() {
-  if (!WriteAll(buffer_, used_)) return false;
+  if (!WriteAll(fd_.get(), {buffer_, used_})) return Fail();
   used_ = 0;
   return true;
 }
 
-bool ReplacementFile::WriteAll(const char* bytes, std::size_t count) {
-  std::size_t done = 0;
-  while (done < count) {
-    const ssize_t written = write(fd_, bytes + done, count - done);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      failed_ = true;
-      return false;
-    }
-    done += static_cast<std::size_t>(written);
-  }
-  return true;
+bool ReplacementFile::Fail() {
+  if (error_ == 0) error_ = errno != 0 ? errno : EIO;
+  return false;
 }
 
 ReplacementFile::Outcome ReplacementFile::Commit(Existing existing) {
-  if (fd_ < 0 || failed_ || !Flush() || fsync(fd_) != 0) {
+  if (error_ != 0 || !fd_.valid() || !Flush() || !SyncFile(fd_.get()) || !fd_.Close()) {
+    Fail();
     Discard();
     return Outcome::Failed;
   }
-  const int closed = close(fd_);
-  fd_ = -1;
-  if (closed != 0) {
+  const bool moved = existing == Existing::Replace
+                         ? Syscalls().Rename(temporaryName_.c_str(), name_.c_str()) == 0 && SyncDirectoryOf(name_)
+                         : RenameWithoutReplacing(temporaryName_, name_);
+  if (!moved) {
+    Fail();
     Discard();
-    return Outcome::Failed;
-  }
-  if (!MoveIntoPlace(temporaryName_, name_, existing)) {
-    const bool taken = errno == EEXIST;
-    Discard();
-    return taken ? Outcome::KeptExisting : Outcome::Failed;
+    return error_ == EEXIST ? Outcome::KeptExisting : Outcome::Failed;
   }
   temporaryName_.clear();
-  return SyncCurrentDirectory() ? Outcome::Committed : Outcome::Failed;
+  return Outcome::Committed;
+}
+
+PendingReplacement ReplacementFile::Complete() {
+  if (error_ != 0 || !fd_.valid() || !Flush() || !fd_.Close()) {
+    Fail();
+    Discard();
+    return {};
+  }
+  return {std::exchange(temporaryName_, std::string()), name_};
 }
 
 void ReplacementFile::Discard() {
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
-  if (!temporaryName_.empty()) unlink(temporaryName_.c_str());
+  fd_ = UniqueFd();
+  if (!temporaryName_.empty()) Syscalls().Unlink(temporaryName_.c_str());
   temporaryName_.clear();
 }
 
-bool RenameWithoutReplacing(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  // Where the file system has no RENAME_NOREPLACE, link() also refuses an existing name.
-  if (errno != EINVAL || link(from.c_str(), to.c_str()) != 0) return false;
-  unlink(from.c_str());
-  return true;
+PendingReplacement::PendingReplacement(std::string temporaryName, std::string name)
+    : temporaryName_(std::move(temporaryName)), name_(std::move(name)) {}
+
+PendingReplacement::~PendingReplacement() { Discard(); }
+
+PendingReplacement::PendingReplacement(PendingReplacement&& other) noexcept
+    : temporaryName_(std::exchange(other.temporaryName_, std::string())), name_(std::move(other.name_)) {}
+
+PendingReplacement& PendingReplacement::operator=(PendingReplacement&& other) noexcept {
+  if (this != &other) {
+    Discard();
+    temporaryName_ = std::exchange(other.temporaryName_, std::string());
+    name_ = std::move(other.name_);
+  }
+  return *this;
+}
+
+ReplacementFile::Outcome PendingReplacement::Place(ReplacementFile::Existing existing) {
+  if (!valid()) return ReplacementFile::Outcome::Failed;
+  const bool moved = existing == ReplacementFile::Existing::Replace
+                         ? Syscalls().Rename(temporaryName_.c_str(), name_.c_str()) == 0
+                         : MoveWithoutReplacing(temporaryName_, name_);
+  if (!moved) {
+    const bool taken = errno == EEXIST;
+    Discard();
+    return taken ? ReplacementFile::Outcome::KeptExisting : ReplacementFile::Outcome::Failed;
+  }
+  temporaryName_.clear();
+  return ReplacementFile::Outcome::Committed;
+}
+
+void PendingReplacement::Discard() {
+  if (!temporaryName_.empty()) Syscalls().Unlink(temporaryName_.c_str());
+  temporaryName_.clear();
+}
+
+bool SyncFileSystemOf(const std::string& directory) {
+  const UniqueFd dir(Syscalls().Open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  return dir.valid() && Syscalls().Syncfs(dir.get()) == 0;
 }
 
 void RemoveLeftoverTemporaryFiles() {
@@ -130,8 +168,8 @@ void RemoveLeftoverTemporaryFiles() {
   if (dir == nullptr) return;
   while (const dirent* entry = readdir(dir)) {
     struct stat info {};
-    if (IsTemporaryName(entry->d_name) && lstat(entry->d_name, &info) == 0 && S_ISREG(info.st_mode))
-      unlink(entry->d_name);
+    if (IsTemporaryName(entry->d_name) && Syscalls().Lstat(entry->d_name, &info) == 0 && S_ISREG(info.st_mode))
+      Syscalls().Unlink(entry->d_name);
   }
   closedir(dir);
 }

@@ -1,12 +1,18 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <string>
 
+#include "fileio/UniqueFd.h"
+
+class PendingReplacement;
+
 // A file that appears under its name only when complete: written to a
-// temporary file beside it, flushed to disk and renamed into place. Until
-// Commit succeeds the named file (if any) is untouched; a temporary that is
-// never committed is removed.
+// temporary file beside it, flushed to disk and renamed into place, then the
+// directory is synced. Until Commit succeeds the named file (if any) is
+// untouched; a temporary that is never committed is removed.
 class ReplacementFile {
  public:
   enum class Existing { Replace, Keep };
@@ -17,7 +23,12 @@ class ReplacementFile {
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
 
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_.valid(); }
+  // The errno of the first failure.
+  int Error() const { return error_; }
+
+  // The owner (where we may keep it) and the mode of the file it replaces.
+  bool TakeOwnerAndMode(const struct stat& original);
 
   // Buffered; false once any write has failed.
   bool Write(const char* bytes, std::size_t count);
@@ -29,22 +40,49 @@ class ReplacementFile {
   // Flushes, syncs and renames over `name` (or, with Keep, only if no such
   // name exists), then syncs the directory.
   Outcome Commit(Existing existing = Existing::Replace);
+  // For many files made durable together: flushes and closes the temporary
+  // without a sync and hands it over (an invalid one when that failed).
+  PendingReplacement Complete();
 
  private:
   bool Flush();
-  bool WriteAll(const char* bytes, std::size_t count);
+  bool Fail();
   void Discard();
 
   std::string name_;
   std::string temporaryName_;
-  int fd_ = -1;
-  bool failed_ = false;
+  UniqueFd fd_;
+  int error_ = 0;
   std::size_t used_ = 0;
   char buffer_[1 << 16];
 };
 
-// rename() that fails with EEXIST instead of replacing an existing `to`.
-bool RenameWithoutReplacing(const std::string& from, const std::string& to);
+// A temporary written whole but not yet synced nor in place. Its owner
+// makes the file system durable (SyncFileSystemOf) before Place, and syncs
+// the directory after; a temporary never placed is removed.
+class PendingReplacement {
+ public:
+  PendingReplacement() = default;
+  PendingReplacement(std::string temporaryName, std::string name);
+  ~PendingReplacement();
+  PendingReplacement(PendingReplacement&& other) noexcept;
+  PendingReplacement& operator=(PendingReplacement&& other) noexcept;
+
+  bool valid() const { return !temporaryName_.empty(); }
+  const std::string& Name() const { return name_; }
+  // Renames it into place, without a sync.
+  ReplacementFile::Outcome Place(ReplacementFile::Existing existing);
+
+ private:
+  void Discard();
+
+  std::string temporaryName_;
+  std::string name_;
+};
+
+// Flushes every file of the file system that holds `directory` to disk
+// (one syncfs); false, with errno set, when that fails.
+bool SyncFileSystemOf(const std::string& directory);
 
 // Removes temporary files that an interrupted ReplacementFile left in the
 // current directory; none of them is ever a complete copy of anything.

@@ -1,9 +1,8 @@
 #include "fileio/TextLineReader.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
+
+#include "fileio/FileIo.h"
 
 namespace {
 constexpr char kCtrlZ = 26;
@@ -11,18 +10,15 @@ constexpr char kCtrlZ = 26;
 
 bool TextLineReader::Fill() {
   if (ended_) return false;
-  for (;;) {
-    const ssize_t got = read(fd_, buffer_, sizeof buffer_);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) failed_ = true;
-    if (got <= 0) {
-      ended_ = true;
-      return false;
-    }
-    next_ = 0;
-    size_ = static_cast<std::size_t>(got);
-    return true;
+  const ssize_t got = ReadSome(fd_, buffer_, sizeof buffer_);
+  if (got < 0) failed_ = true;
+  if (got <= 0) {
+    ended_ = true;
+    return false;
   }
+  next_ = 0;
+  size_ = static_cast<std::size_t>(got);
+  return true;
 }
 
 int TextLineReader::Peek() {
@@ -51,7 +47,7 @@ std::string_view TextLineReader::ReadLine() {
       const auto run = static_cast<std::size_t>(end - start);
       next_ += run + 1;
       if (end == cr && buffer_[next_] == '\n') ++next_;
-      return {start, run < kMaxLine ? run : kMaxLine};
+      return {start, run < lineLimit_ ? run : lineLimit_};
     }
   }
   return ReadLineAcrossBuffers();
@@ -69,7 +65,7 @@ std::string_view TextLineReader::ReadLineAcrossBuffers() {
       if (c == '\r' || c == '\n' || c == kCtrlZ) break;
       ++run;
     }
-    const std::size_t kept = length + run > kMaxLine ? kMaxLine - length : run;
+    const std::size_t kept = length + run > lineLimit_ ? lineLimit_ - length : run;
     std::memcpy(line_ + length, start, kept);
     length += kept;
     next_ += run;

@@ -5,12 +5,17 @@
 
 // Reads a text file line by line as the exam reads text: a line ends at
 // CR LF, LF or a lone CR, Ctrl-Z ends the file, and only a line's first
-// `kMaxLine` characters are kept (the rest is skipped).
+// `lineLimit` characters are kept (the rest is skipped).
 class TextLineReader {
  public:
+  // An encoded file's lines.
   static constexpr std::size_t kMaxLine = 80;
+  // The longest line that can be asked for: a text's 255 characters written
+  // in UTF-8, up to four bytes each.
+  static constexpr std::size_t kLongestLine = 4 * 255;
 
-  explicit TextLineReader(int fd) : fd_(fd) {}
+  explicit TextLineReader(int fd, std::size_t lineLimit = kMaxLine)
+      : fd_(fd), lineLimit_(lineLimit < kLongestLine ? lineLimit : kLongestLine) {}
 
   // The next line; empty at the end of the file. Valid until the next call.
   std::string_view ReadLine();
@@ -28,10 +33,11 @@ class TextLineReader {
   std::string_view ReadLineAcrossBuffers();
 
   int fd_;
+  std::size_t lineLimit_;
   bool failed_ = false;
   bool ended_ = false;
   std::size_t next_ = 0;
   std::size_t size_ = 0;
-  char line_[kMaxLine];
+  char line_[kLongestLine];
   char buffer_[1 << 16];
 };

@@ -78,7 +78,14 @@ std::string TakeLine(QuestionStore& store, VariableTable& variables, std::string
 bool LoadQuestion(QuestionStore& store, VariableTable& variables, LogSink& log, Dialogs& dialogs,
                   RandomSource& random) {
   ResetForLoading(store);
-  const std::optional<std::vector<std::string>> lines = ReadTextFileLines(store.QuestionFileName);
+  // Read only as far as the loop below can use: it stops at the 100th other
+  // line or at a question line beyond the 100th.
+  int questionLines = 0, otherLines = 0;
+  const auto wantsMore = [&](const std::string& line) {
+    int& count = HasPrefix(line, "Q:") ? questionLines : otherLines;
+    return ++count <= kMaxStoredLines && otherLines < kMaxStoredLines;
+  };
+  const std::optional<std::vector<std::string>> lines = ReadTextFileLines(store.QuestionFileName, wantsMore);
   if (!lines) {
     dialogs.MessageBox(MessageKind::Error, "Can't open file " + store.QuestionFileName);
     return false;

@@ -8,7 +8,7 @@ Reply ConsoleDialogs::MessageBox(MessageKind kind, const std::string& text) {
   const char* tag = kind == MessageKind::Error ? "error" : kind == MessageKind::Warning ? "warning" : "info";
   std::fprintf(stderr, "%s: ", tag);
   // A text of the system is at most 255 characters, however long a name it repeats.
-  const std::string shown = LimitText(text);
+  const std::string shown = LimitText(EscapeControlCharacters(text));
   std::fwrite(shown.data(), 1, shown.size(), stderr);
   std::fputc('\n', stderr);
   std::fflush(stderr);
@@ -32,3 +32,13 @@ std::optional<std::string> ConsoleDialogs::ChooseFile(const std::string&, const 
 }
 
 void ConsoleDialogs::EnableCommand(Command, bool) {}
+
+Reply GatheredDialogs::MessageBox(MessageKind kind, const std::string& text) {
+  messages_.emplace_back(kind, text);
+  return kind == MessageKind::Warning ? Reply::Yes : Reply::OK;
+}
+
+void GatheredDialogs::Print() {
+  for (const auto& [kind, text] : messages_) ConsoleDialogs::MessageBox(kind, text);
+  messages_.clear();
+}

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "exam/Dialogs.h"
 
 // For when there is no screen (exam-admin, the exit conversion after the
 // screen is released): boxes become "error: TEXT" / "info: TEXT" lines on
 // standard error; nothing can be typed, so input boxes end with Reply::Cancel.
-class ConsoleDialogs final : public Dialogs {
+class ConsoleDialogs : public Dialogs {
  public:
   Reply MessageBox(MessageKind kind, const std::string& text) override;
   Reply InputBox(const std::string& title, const std::string& label, std::string& text, int limit,
@@ -15,4 +18,15 @@ class ConsoleDialogs final : public Dialogs {
   std::optional<std::string> ChooseFile(const std::string& wildcard, const std::string& title,
                                         const std::string& label, int historyId) override;
   void EnableCommand(Command command, bool enabled) override;
+};
+
+// The boxes' texts kept until Print writes them as ConsoleDialogs does: for
+// the exit conversion, whose messages follow the screen's release.
+class GatheredDialogs final : public ConsoleDialogs {
+ public:
+  Reply MessageBox(MessageKind kind, const std::string& text) override;
+  void Print();
+
+ private:
+  std::vector<std::pair<MessageKind, std::string>> messages_;
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "exam/LogSink.h"
+#include "fileio/UniqueFd.h"
 
 class Clock;
 class Dialogs;
@@ -15,10 +16,11 @@ class GradeLog final : public LogSink {
   GradeLog(const GradeLog&) = delete;
   GradeLog& operator=(const GradeLog&) = delete;
 
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_.valid(); }
   const std::string& FileName() const { return fileName_; }
 
-  // Continues an existing log or creates it; stops the program on failure.
+  // Continues an existing log or creates it; stops the program on failure,
+  // and on a log that is not a regular file.
   void Open(const std::string& fileName);
   void LogLine(const std::string& text) override;
   // Stops the program when closing fails (also when the log is not open).
@@ -28,5 +30,5 @@ class GradeLog final : public LogSink {
   Dialogs& dialogs_;
   const Clock& clock_;
   std::string fileName_;
-  int fd_ = -1;
+  UniqueFd fd_;
 };

@@ -27,7 +27,8 @@ std::string ScreenedName(Dialogs& dialogs, const std::string& typed) {
 
 }  // namespace
 
-std::string SignIn(Dialogs& dialogs, GradeLog& log, const Clock& clock) {
+std::string SignIn(Dialogs& dialogs, GradeLog& log, const Clock& clock,
+                   const std::function<void(const std::string& logName)>& beforeOpening) {
   dialogs.EnableCommand(cmAnswer, false);
   std::string name;
   while (name.empty()) {
@@ -36,7 +37,9 @@ std::string SignIn(Dialogs& dialogs, GradeLog& log, const Clock& clock) {
     name = ScreenedName(dialogs, typed);
   }
   dialogs.EnableCommand(cmAnswer, true);
-  log.Open(name + ".GD$");
+  const std::string logName = name + ".GD$";
+  if (beforeOpening) beforeOpening(logName);
+  log.Open(logName);
   log.LogLine(DateText(clock.Now()) + "!!!!!!OPENING GRADE FILE!!!!!!!");
   return name;
 }

@@ -1,6 +1,5 @@
 #include "textutil/AuthorText.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "textutil/Cp437.h"
@@ -8,7 +7,6 @@
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-constexpr char kEndOfText = 26;
 
 struct Utf8Character {
   char32_t Value = 0;
@@ -42,6 +40,19 @@ std::optional<Utf8Character> CharacterAt(std::string_view bytes, std::size_t at)
   return Utf8Character{value, length};
 }
 
+// A line that fills kMaxAuthorLineBytes without its last UTF-8 character
+// cut short; any other line as it is.
+std::string_view WithoutCutCharacter(std::string_view line) {
+  if (line.size() < kMaxAuthorLineBytes) return line;
+  // The last lead byte lies at most three bytes back.
+  for (std::size_t back = 1; back <= 4 && back <= line.size(); ++back) {
+    const std::size_t at = line.size() - back;
+    if ((static_cast<unsigned char>(line[at]) & 0xC0) == 0x80) continue;
+    return CharacterAt(line, at) ? line : line.substr(0, at);
+  }
+  return line;
+}
+
 bool IsUtf8WithNonAscii(std::string_view bytes) {
   bool nonAscii = false;
   for (std::size_t at = 0; at < bytes.size();) {
@@ -66,6 +77,7 @@ std::optional<char> Cp437Of(char32_t u) {
 // after its byte-order mark; false, with no call, for a code page 437 line.
 template <typename Visit>
 bool ForEachUtf8Character(std::string_view line, Visit visit) {
+  line = WithoutCutCharacter(line);
   if (!IsUtf8WithNonAscii(line)) return false;
   const std::size_t start = line.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
   for (std::size_t at = start; at < line.size();) {
@@ -85,27 +97,10 @@ std::string AuthorLineToCp437(std::string_view line) {
   return utf8 ? text : std::string(line);
 }
 
-std::vector<std::string_view> TextLinesOf(std::string_view text) {
-  text = text.substr(0, text.find(kEndOfText));
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-    if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
-  }
-  return lines;
-}
-
-std::vector<UnmappedCharacter> CharactersWithoutCp437(std::string_view text) {
-  std::vector<UnmappedCharacter> unmapped;
-  int number = 0;
-  for (const std::string_view line : TextLinesOf(text)) {
-    ++number;
-    ForEachUtf8Character(line, [&](char32_t u) {
-      if (!Cp437Of(u)) unmapped.push_back({number, u});
-    });
-  }
+std::vector<char32_t> CharactersWithoutCp437(std::string_view line) {
+  std::vector<char32_t> unmapped;
+  ForEachUtf8Character(line, [&](char32_t u) {
+    if (!Cp437Of(u)) unmapped.push_back(u);
+  });
   return unmapped;
 }

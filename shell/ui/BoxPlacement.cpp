@@ -1,10 +1,9 @@
 #include "shell/ui/BoxPlacement.h"
 
-#include "tv/core/Desktop.h"
-#include "tv/core/Program.h"
+#include "tv/controls/Dialog.h"
 
 TRect BottomCentredOnDesktop(int width, int height) {
-  const TPoint desk = TProgram::application->desktop->size;
+  const TPoint desk = desktopSize();
   const int x = (desk.x - width) / 2;
   const int y = desk.y - height;
   return TRect(x, y, x + width, y + height);

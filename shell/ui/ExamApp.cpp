@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "answer/AnswerFlow.h"
 #include "codec/FileSetConversion.h"
@@ -12,10 +13,12 @@
 #include "shell/CommentCommand.h"
 #include "shell/ConsoleDialogs.h"
 #include "exam/ExamCommands.h"
+#include "exam/FatalStop.h"
 #include "shell/ProctorFunctions.h"
 #include "shell/SettingsRecord.h"
 #include "shell/SignIn.h"
 #include "shell/ui/AboutBox.h"
+#include "shell/ui/ProgressLine.h"
 #include "textutil/Clock.h"
 #include "tools/ui/CalculatorDialog.h"
 #include "tools/ui/Gadgets.h"
@@ -27,6 +30,7 @@
 TExamApp::TExamApp(std::unique_ptr<TerminalBackend> backend, const Clock& clock)
     : TApplication(std::move(backend)), clock_(clock), dialogs_(*this), log_(dialogs_, clock) {
   initialise();
+  stopUnlessTheDirectoryIsOurs();
   // The factorial's console lines are written over the screen, which is then repainted.
   SetConsoleWriter([this](std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
@@ -34,27 +38,49 @@ TExamApp::TExamApp(std::unique_ptr<TerminalBackend> backend, const Clock& clock)
     std::fflush(stdout);
     redraw();
   });
-  if (!state_.KeepPlainFiles) ConvertAtStartUp(dialogs_);
+  if (!state_.KeepPlainFiles) {
+    ScreenProgress progress(*this, "Preparing the exam files");
+    deferredLogs_ = ConvertAtStartUp(dialogs_, &progress);
+  }
   random_.SetSeed(SeedFromTimeOfDay(clock_.Now()));
   ClockGadget = static_cast<TClockGadget*>(insert(std::make_unique<TClockGadget>(ClockGadgetBounds(getExtent()), clock_)));
   MemoryGadget = static_cast<TMemoryGadget*>(insert(std::make_unique<TMemoryGadget>(MemoryGadgetBounds(getExtent()))));
-  SignIn(dialogs_, log_, clock_);
+  SignIn(dialogs_, log_, clock_, [this](const std::string& logName) { deferredLogs_.Decode(logName, dialogs_); });
   ChooseQuestion(state_, log_, dialogs_, random_);
   openQuestionWindow();
 }
 
 TExamApp::~TExamApp() { SetConsoleWriter({}); }
 
+void TExamApp::stopUnlessTheDirectoryIsOurs() {
+  switch (lock_.Result()) {
+    case DirectoryLock::State::Held:
+      return;
+    case DirectoryLock::State::Busy:
+      dialogs_.MessageBox(MessageKind::Error, "An exam is already running in this directory. Call the proctor.");
+      StopProgram(kDirectoryBusyExit);
+    case DirectoryLock::State::NotCreated:
+      RestoreTerminal();
+      std::fprintf(stderr, "The exam can't create its lock file %s in this directory: %s.\n", kLockFileName,
+                   std::strerror(lock_.Error()));
+      StopProgram(kLockFileNotCreatedExit);
+  }
+}
+
 void TExamApp::done() {
   if (done_) return;
   done_ = true;
-  shutDown();
   // A hang-up during the sign-in comes before any log was opened.
   if (!log_.FileName().empty()) log_.Close();
+  // The screen stays, with the progress line, until the last file is done;
+  // the conversion's messages follow on standard error.
+  GatheredDialogs messages;
   if (!state_.KeepPlainFiles) {
-    ConsoleDialogs console;
-    ConvertAtExit(console);
+    ScreenProgress progress(*this, "Saving the exam files");
+    ConvertAtExit(messages, &progress);
   }
+  shutDown();
+  messages.Print();
 }
 
 void TExamApp::terminate() {

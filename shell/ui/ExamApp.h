@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "codec/FileSetConversion.h"
+#include "fileio/DirectoryLock.h"
 #include "questions/ExamState.h"
 #include "shell/GradeLog.h"
 #include "shell/ui/TvDialogs.h"
@@ -19,7 +21,7 @@ class TExamApp : public TApplication {
   TExamApp(std::unique_ptr<TerminalBackend> backend, const Clock& clock);
   ~TExamApp() override;
 
-  // Releases the screen, closes the grade log and encodes the file set.
+  // Closes the grade log, encodes the file set and releases the screen.
   void done();
   void handleEvent(TEvent& event) override;
   void idle() override;
@@ -40,11 +42,17 @@ class TExamApp : public TApplication {
   void newQuestion();
   void openQuestionWindow();
   void dosShell();
+  // Ends the program unless this run holds the directory's lock.
+  void stopUnlessTheDirectoryIsOurs();
 
+  // First, so that it is held before anything in the directory is touched
+  // and until the exit conversion has finished.
+  DirectoryLock lock_;
   const Clock& clock_;
   TvDialogs dialogs_;
   GradeLog log_;
   Random random_;
   ExamState state_;
+  DeferredLogs deferredLogs_;
   bool done_ = false;
 };

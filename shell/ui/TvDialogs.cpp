@@ -3,6 +3,7 @@
 #include "shell/ui/BoxPlacement.h"
 #include "shell/ui/CommentDialog.h"
 #include "shell/ui/MessageWindow.h"
+#include "textutil/Text.h"
 #include "tv/controls/FileDialog.h"
 #include "tv/controls/MsgBox.h"
 #include "tv/core/Program.h"
@@ -34,23 +35,30 @@ Reply replyTo(Command ended) {
 }
 }  // namespace
 
+bool TvDialogs::screenGone() const { return program_.desktop == nullptr; }
+
 Reply TvDialogs::MessageBox(MessageKind kind, const std::string& text) {
-  return replyTo(messageBoxRect(BottomCentredOnDesktop(kMessageBoxWidth, kMessageBoxHeight), text, boxOptions(kind)));
+  if (screenGone()) return console_.MessageBox(kind, EscapeControlCharacters(text));
+  return replyTo(messageBoxRect(BottomCentredOnDesktop(kMessageBoxWidth, kMessageBoxHeight),
+                                EscapeControlCharacters(text), boxOptions(kind)));
 }
 
 Reply TvDialogs::InputBox(const std::string& title, const std::string& label, std::string& text, int limit,
                             bool masked) {
+  if (screenGone()) return console_.InputBox(title, label, text, limit, masked);
   return replyTo(inputBoxRect(BottomCentredOnDesktop(kInputBoxWidth, kInputBoxHeight), title, label, text, limit, masked));
 }
 
 Reply TvDialogs::ShowMessageLines(const std::vector<std::string>& lines) {
+  if (screenGone()) return console_.ShowMessageLines(lines);
   return replyTo(::ShowMessageLines(lines));
 }
 
-std::string TvDialogs::EditComment() { return ::EditComment(); }
+std::string TvDialogs::EditComment() { return screenGone() ? console_.EditComment() : ::EditComment(); }
 
 std::optional<std::string> TvDialogs::ChooseFile(const std::string& wildcard, const std::string& title,
                                                  const std::string& label, int historyId) {
+  if (screenGone()) return console_.ChooseFile(wildcard, title, label, historyId);
   auto dialog = std::make_unique<TFileDialog>(wildcard, title, label, fdOpenButton, historyId);
   TFileDialog* chooser = dialog.get();
   std::string chosen;

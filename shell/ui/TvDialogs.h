@@ -1,10 +1,12 @@
 #pragma once
 
 #include "exam/Dialogs.h"
+#include "shell/ConsoleDialogs.h"
 
 class TProgram;
 
-// The exam's boxes on the screen of the running program.
+// The exam's boxes on the screen of the running program; once the program
+// has shut down (a late error), they go to standard error instead.
 class TvDialogs final : public Dialogs {
  public:
   explicit TvDialogs(TProgram& program) : program_(program) {}
@@ -19,5 +21,8 @@ class TvDialogs final : public Dialogs {
   void EnableCommand(Command command, bool enabled) override;
 
  private:
+  bool screenGone() const;
+
   TProgram& program_;
+  ConsoleDialogs console_;
 };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,12 @@ class AdminCodecTest : public ::testing::Test {
   }
 
   AdminResult Admin(const Words& words) { return RunAdmin(words, dir.Path()); }
+
+  std::set<std::string> EntryNames() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) names.insert(entry.path().filename());
+    return names;
+  }
 
   TempDir dir;
 };
@@ -120,15 +127,14 @@ TEST_F(AdminCodecTest, DecodeToStandardOutputLeavesTheDirectoryAlone) {
   ASSERT_EQ(Admin({"encode", "PROB1.QSN", ".QSX"}).exit, 0);
   dir.Write("PROB1.QSN", "newer");
   const auto before = std::filesystem::last_write_time(dir.Path() / "PROB1.QSN");
+  const std::set<std::string> entriesBefore = EntryNames();
   const AdminResult shown = Admin({"decode", "-o", "-", "PROB1.QSX"});
   EXPECT_EQ(shown.exit, 0) << shown.err;
   EXPECT_EQ(shown.out, bytes);
   EXPECT_EQ(shown.err, "");
   EXPECT_EQ(dir.Read("PROB1.QSN"), "newer");
   EXPECT_EQ(std::filesystem::last_write_time(dir.Path() / "PROB1.QSN"), before);
-  int entries = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path())) ++entries;
-  EXPECT_EQ(entries, 2);
+  EXPECT_EQ(EntryNames(), entriesBefore);
 }
 
 // An encoding needs a real extension; without one it would write a file named "Q".
@@ -140,9 +146,7 @@ TEST_F(AdminCodecTest, AnEmptyOrMalformedExtensionIsAWrongCall) {
     EXPECT_EQ(result.exit, 64);
     EXPECT_EQ(result.err.rfind("usage: exam-admin encode", 0), 0u);
   }
-  int entries = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path())) ++entries;
-  EXPECT_EQ(entries, 1);
+  EXPECT_EQ(EntryNames(), std::set<std::string>{"Q.QSN"});
   EXPECT_EQ(Admin({"encode", "Q.QSN", ".GD$"}).exit, 0);
   EXPECT_TRUE(std::filesystem::exists(dir.Path() / "Q.GD$"));
 }

@@ -1,5 +1,6 @@
 // exam-admin preview, run as a process in a temporary directory.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -72,6 +73,16 @@ TEST_F(AdminPreviewTest, UnreadableFileExitsTwo) {
   EXPECT_EQ(missing.exit, 2);
   EXPECT_EQ(missing.out, "");
   EXPECT_EQ(missing.err, "error: Can't open file NOSUCH.QSN\n");
+}
+
+TEST_F(AdminPreviewTest, ADeviceOrAFifoIsRefusedWithoutReadingOrWaiting) {
+  ASSERT_EQ(mkfifo((dir.Path() / "PIPE.QSN").c_str(), 0600), 0);
+  for (const std::string name : {"/dev/zero", "PIPE.QSN"}) {
+    const AdminResult result = Preview({name});
+    EXPECT_EQ(result.exit, 2) << name;
+    EXPECT_EQ(result.out, "") << name;
+    EXPECT_EQ(result.err, "error: Can't open file " + name + "\n");
+  }
 }
 
 TEST_F(AdminPreviewTest, DoubleDashEndsTheOptions) {

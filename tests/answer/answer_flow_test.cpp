@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "questions/Chooser.h"
 #include "shell/GradeLog.h"
 #include "tests/answer/AnswerTestSupport.h"
+#include "tests/support/SyscallFaults.h"
 
 namespace {
 
@@ -134,14 +137,54 @@ TEST_F(AnswerQuestionTest, AMarkerOfALongPathKeepsTheWholeBaseName) {
   EXPECT_FALSE(dir_.Exists(name));
 }
 
-TEST_F(AnswerQuestionTest, ATakenMarkerNameStopsWithExitCodeZeroAfterTheLinesAreOnDisk) {
-  LoadQuestionFile("PROB1.QSN", kNumericQuestion);
-  dir_.Write("PROB1.DON", "left from an earlier run\r\n");
+TEST_F(AnswerQuestionTest, AMarkerThatCannotBeMadeStillLogsTheVerdictAndTheRunGoesOn) {
+  const struct {
+    const char* name;
+    const char* marker;  // what PROB1.DON holds beforehand, if anything
+    bool renameFails;
+    bool questionStays;
+    const char* markerAfter;
+    std::vector<std::string> errors;  // how each error box begins
+  } cases[] = {
+      {"a marker left from an earlier run", "left from an earlier run\r\n", false, true,
+       "left from an earlier run\r\n", {"File name taken: PROB1.DON"}},
+      {"a spare copy of the same question", kNumericQuestion, false, false, kNumericQuestion, {}},
+      {"any other failure of the rename", nullptr, true, true, nullptr,
+       {"Can't rename "}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir_.Path() / "PROB1.DON");
+    LoadQuestionFile("PROB1.QSN", kNumericQuestion);
+    if (c.marker != nullptr) dir_.Write("PROB1.DON", c.marker);
+    dialogs_.QueueInput("42.1234");
+    {
+      const SyscallFaults faults(Syscall::RenameNoReplace, c.renameFails ? 1 : 0, EIO);
+      Answer();
+    }
+    EXPECT_TRUE(state_.QuestionSolved);
+    EXPECT_EQ(NewLogTexts(), (std::vector<std::string>{kAnswered, "42.1234", kEndAnswer, kCorrect, kEndQuestion}));
+    EXPECT_EQ(dir_.Exists("PROB1.QSN"), c.questionStays);
+    if (c.markerAfter != nullptr) {
+      EXPECT_EQ(dir_.Read("PROB1.DON"), c.markerAfter);
+    }
+    const std::vector<std::string> errors = dialogs_.Messages(MessageKind::Error);
+    ASSERT_EQ(errors.size(), c.errors.size());
+    for (std::size_t i = 0; i < errors.size(); ++i) EXPECT_EQ(errors[i].rfind(c.errors[i], 0), 0u) << errors[i];
+  }
+}
+
+TEST_F(AnswerQuestionTest, AQuestionFromAnotherDirectoryIsLoggedAsSolvedAndLeftWhereItIs) {
+  std::filesystem::create_directory(dir_.Path() / "other");
+  LoadQuestionFile("other/PROB1.QSN", kNumericQuestion);
   dialogs_.QueueInput("42.1234");
-  EXPECT_EXIT(Answer(), ::testing::ExitedWithCode(0), "");
-  EXPECT_EQ(NewLogTexts(), (std::vector<std::string>{kAnswered, "42.1234", kEndAnswer}));
-  EXPECT_EQ(dir_.Read("PROB1.DON"), "left from an earlier run\r\n");
-  EXPECT_TRUE(dir_.Exists("PROB1.QSN"));
+  Answer();
+  EXPECT_TRUE(state_.QuestionSolved);
+  EXPECT_EQ(NewLogTexts(), (std::vector<std::string>{kAnswered, "42.1234", kEndAnswer, kCorrect, kEndQuestion}));
+  EXPECT_EQ(dir_.Read("other/PROB1.QSN"), kNumericQuestion);
+  EXPECT_FALSE(dir_.Exists("PROB1.DON"));
+  EXPECT_FALSE(dir_.Exists("other/PROB1.DON"));
+  EXPECT_TRUE(dialogs_.Messages(MessageKind::Error).empty());
 }
 
 TEST_F(AnswerQuestionTest, ALowerCaseAnswerIsLoggedAsTypedAndGradedUpperCased) {

@@ -9,6 +9,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "codec/EncodedFile.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -72,4 +73,19 @@ inline std::string DecodedContent(const std::filesystem::path& encoded) {
   for (const std::string& name : Entries(scratch.Path()))
     if (name != "IN.ENC") return scratch.Read(name);
   return "<failed>";
+}
+
+// A question or log, and the names under which a copy of it counts as complete.
+struct SavedItem {
+  std::string content;
+  std::vector<std::string> plainForms;
+  std::string encodedForm;
+};
+
+// Whether the directory holds the item whole: a plain form as it was, or an
+// encoded form that decodes to it.
+inline bool HasCompleteForm(const TempDir& dir, const SavedItem& item) {
+  for (const std::string& plain : item.plainForms)
+    if (dir.Exists(plain) && dir.Read(plain) == item.content) return true;
+  return dir.Exists(item.encodedForm) && DecodedContent(dir.Path() / item.encodedForm) == item.content;
 }

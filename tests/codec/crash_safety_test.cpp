@@ -13,12 +13,6 @@
 
 namespace {
 
-struct Item {
-  std::string content;
-  std::vector<std::string> plainForms;
-  std::string encodedForm;
-};
-
 class CrashSafetyTest : public ::testing::Test {
  protected:
   void TearDown() override { std::filesystem::remove(errors); }
@@ -52,12 +46,6 @@ class CrashSafetyTest : public ::testing::Test {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
 
-  bool HasCompleteForm(const Item& item) {
-    for (const std::string& plain : item.plainForms)
-      if (dir.Exists(plain) && dir.Read(plain) == item.content) return true;
-    return dir.Exists(item.encodedForm) && DecodedContent(dir.Path() / item.encodedForm) == item.content;
-  }
-
   void ExpectNormalState(const std::string& point) {
     std::set<std::string> expected;
     for (const auto& [name, item] : items) {
@@ -70,7 +58,7 @@ class CrashSafetyTest : public ::testing::Test {
   TempDir dir;
   // The driver's messages, kept outside the directory it works on.
   std::filesystem::path errors = dir.Path().string() + ".err";
-  std::map<std::string, Item> items{
+  std::map<std::string, SavedItem> items{
       {"A", {"Q:first question\r\nA:1\r\n" + AwkwardBytes(150000, 1), {"A.QSN"}, "A.QSX"}},
       {"B", {"Q:solved question\r\nA:2\r\n" + AwkwardBytes(90000, 2), {"B.DON", "B.QSN"}, "B.QSX"}},
       {"C", {"Q:new question\r\nA:3\r\n", {"C.QSN"}, "C.QSX"}},
@@ -81,12 +69,12 @@ class CrashSafetyTest : public ::testing::Test {
 
 TEST_F(CrashSafetyTest, KilledExitLosesNothingAndTheNextRunRecovers) {
   int kills = 0;
-  for (const char* syscall : {"openat", "write", "fsync", "rename", "renameat2", "link", "unlink", "close"}) {
+  for (const char* syscall : {"openat", "write", "fsync", "syncfs", "rename", "renameat2", "link", "unlink", "close"}) {
     for (int when = 1;; ++when) {
       MakeRunDirectory();
       const bool finished = RunDriver("exit", syscall, when);
       const std::string point = std::string(syscall) + " #" + std::to_string(when);
-      for (const auto& [name, item] : items) EXPECT_TRUE(HasCompleteForm(item)) << name << " killed at " << point;
+      for (const auto& [name, item] : items) EXPECT_TRUE(HasCompleteForm(dir, item)) << name << " killed at " << point;
       ASSERT_TRUE(RunDriver("startup")) << point;
       EXPECT_EQ(ReadFile(errors), "") << point;
       ASSERT_TRUE(RunDriver("exit")) << point;

@@ -79,16 +79,16 @@ TEST_F(EncodedFileTest, RoundTripsBinaryBytesUnderTheHeaderName) {
 
 TEST_F(EncodedFileTest, EncodedNameIsCutAtTheFirstDot) {
   Encode("A.B.C.QSN", "x");
-  Encode("NODOT", "y");
+  Encode("NODOT", "y", ".ENC");
   EXPECT_EQ(SplitCrLf(dir.Read("A.QSX"))[0], "begin 644 A.B.C.QSN");
-  EXPECT_EQ(SplitCrLf(dir.Read("NODOT.QSX"))[0], "begin 644 NODOT");
+  EXPECT_EQ(SplitCrLf(dir.Read("NODOT.ENC"))[0], "begin 644 NODOT");
   unlink("A.B.C.QSN");
   unlink("NODOT");
   // A renamed encoded file still restores the name in its header.
   rename("A.QSX", "OTHER.QSX");
   EXPECT_TRUE(DecodeFile("OTHER.QSX", dialogs));
-  EXPECT_TRUE(DecodeFile("NODOT.QSX", dialogs));
-  EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"A.B.C.QSN", "OTHER.QSX", "NODOT", "NODOT.QSX"}));
+  EXPECT_TRUE(DecodeFile("NODOT.ENC", dialogs));
+  EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"A.B.C.QSN", "OTHER.QSX", "NODOT", "NODOT.ENC"}));
   EXPECT_EQ(dir.Read("A.B.C.QSN"), "x");
 }
 
@@ -109,9 +109,9 @@ TEST_F(EncodedFileTest, ReaderAcceptsWhatOtherWritersProduce) {
       {"Ctrl-Z after the end line", "begin 644 OUT\r\n!80``\r\n`\r\nend\r\n\x1a#garbage"},
   };
   for (const Case& c : cases) {
-    dir.Write("IN.QSX", c.text);
+    dir.Write("IN.ENC", c.text);
     unlink("OUT");
-    EXPECT_TRUE(DecodeFile("IN.QSX", dialogs)) << c.what;
+    EXPECT_TRUE(DecodeFile("IN.ENC", dialogs)) << c.what;
     EXPECT_EQ(dir.Read("OUT"), "a") << c.what;
     EXPECT_FALSE(dir.Exists("WRONG")) << c.what;
   }
@@ -144,15 +144,15 @@ TEST_F(EncodedFileTest, EachFaultShowsItsOneMessageAndLeavesWhatWasDecoded) {
   for (const Case& c : cases) {
     unlink("OUT");
     dialogs.ClearCalls();
-    dir.Write("IN.QSX", c.text);
-    EXPECT_FALSE(DecodeFile("IN.QSX", dialogs)) << c.message;
+    dir.Write("IN.ENC", c.text);
+    EXPECT_FALSE(DecodeFile("IN.ENC", dialogs)) << c.message;
     EXPECT_EQ(dialogs.AllMessages(), std::vector<std::string>{c.message}) << c.text;
     EXPECT_EQ(dialogs.Messages(MessageKind::Error).size(), 1u);
     if (c.left)
       EXPECT_EQ(dir.Read("OUT"), *c.left) << c.text;
     else
       EXPECT_FALSE(dir.Exists("OUT")) << c.text;
-    EXPECT_EQ(dir.Read("IN.QSX"), c.text);
+    EXPECT_EQ(dir.Read("IN.ENC"), c.text);
     EXPECT_EQ(Entries(dir.Path()).size(), c.left ? 2u : 1u) << "no temporary file stays";
   }
 }
@@ -164,29 +164,55 @@ TEST_F(EncodedFileTest, HeaderNamesOutsideTheDirectoryAreRefused) {
   ASSERT_EQ(symlink(outside.c_str(), "LINK"), 0);
   ASSERT_EQ(mkfifo("FIFO", 0644), 0);
   const std::string names[] = {"../" + outside.filename().string(), outside.string(), "SUB/X", ".", "..", "LINK",
-                               "SUB", "FIFO", "IN.QSX", std::string("A\0B", 3)};
+                               "SUB", "FIFO", "IN.ENC", std::string("A\0B", 3)};
   for (const std::string& name : names) {
     dialogs.ClearCalls();
     const std::string text = "begin 644 " + name + "\r\n!80``\r\n`\r\nend\r\n";
-    dir.Write("IN.QSX", text);
-    EXPECT_FALSE(DecodeFile("IN.QSX", dialogs)) << name;
+    dir.Write("IN.ENC", text);
+    EXPECT_FALSE(DecodeFile("IN.ENC", dialogs)) << name;
     EXPECT_EQ(dialogs.AllMessages(), std::vector<std::string>{"Illegal file name in header."}) << name;
-    EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"IN.QSX", "SUB", "LINK", "FIFO"})) << name;
+    EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"IN.ENC", "SUB", "LINK", "FIFO"})) << name;
     EXPECT_TRUE(Entries(dir.Path() / "SUB").empty());
-    EXPECT_EQ(dir.Read("IN.QSX"), text);
+    EXPECT_EQ(dir.Read("IN.ENC"), text);
   }
   EXPECT_EQ(ReadFile(outside), "keep me");
   std::filesystem::remove(outside);
 }
 
-TEST_F(EncodedFileTest, ExistingPlainFileIsReplacedOrKept) {
+TEST_F(EncodedFileTest, ExistingPlainFileIsReplacedOnlyWhenAsked) {
   dir.Write("OUT", "old");
-  dir.Write("IN.QSX", "begin 644 OUT\r\n!80``\r\n`\r\nend\r\n");
-  EXPECT_TRUE(DecodeFile("IN.QSX", dialogs, ExistingPlainFile::Keep));
+  dir.Write("IN.ENC", "begin 644 OUT\r\n!80``\r\n`\r\nend\r\n");
+  EXPECT_FALSE(DecodeFile("IN.ENC", dialogs));
+  EXPECT_EQ(dialogs.AllMessages(), std::vector<std::string>{"File name taken: OUT"});
   EXPECT_EQ(dir.Read("OUT"), "old");
-  EXPECT_TRUE(DecodeFile("IN.QSX", dialogs));
+  dialogs.ClearCalls();
+  EXPECT_TRUE(DecodeFile("IN.ENC", dialogs, ExistingPlainFile::Replace));
   EXPECT_EQ(dir.Read("OUT"), "a");
   EXPECT_TRUE(dialogs.Calls().empty());
+}
+
+TEST_F(EncodedFileTest, AnExamFileRestoresOnlyAFileOfItsOwnKind) {
+  struct Case {
+    const char* encoded;
+    const char* header;
+    bool restores;
+  };
+  const Case cases[] = {
+      {"A.GDX", "A.GD$", true},      {"A.GDX", "a.gd$", true},      {"a.gdx", "SMITH.GD$", true},
+      {"A.QSX", "ORIG.QSN", true},   {"A.QSX", "A.B.qsn", true},    {"A.GDX", "MULT.QSN", false},
+      {"A.QSX", "VICTIM.GD$", false}, {"A.GDX", "KOR0301.EXE", false}, {"A.QSX", "A.QSN.SH", false},
+      {"A.ENC", "KOR0301.EXE", true},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& name : Entries(dir.Path())) std::filesystem::remove(dir.Path() / name);
+    dialogs.ClearCalls();
+    dir.Write(c.encoded, std::string("begin 644 ") + c.header + "\r\n!80``\r\n`\r\nend\r\n");
+    EXPECT_EQ(static_cast<bool>(DecodeFile(c.encoded, dialogs)), c.restores) << c.encoded << " " << c.header;
+    EXPECT_EQ(dir.Exists(c.header), c.restores) << c.encoded << " " << c.header;
+    const std::vector<std::string> expected =
+        c.restores ? std::vector<std::string>{} : std::vector<std::string>{"Illegal file name in header."};
+    EXPECT_EQ(dialogs.AllMessages(), expected) << c.encoded << " " << c.header;
+  }
 }
 
 TEST_F(EncodedFileTest, EncodingFaultsLeaveNoEncodedFileAndTheOldOneWhole) {
@@ -201,7 +227,11 @@ TEST_F(EncodedFileTest, EncodingFaultsLeaveNoEncodedFileAndTheOldOneWhole) {
   dir.Write("P.QSN", "p");
   dir.Write("P.QSX", "old encoding");
   ASSERT_EQ(mkdir("DIR.QSN", 0755), 0);
+  // The last step, the rename onto the encoded name, fails: it could not be created.
+  dir.Write("D.QSN", "d");
+  ASSERT_EQ(mkdir("D.QSX", 0755), 0);
   const Case cases[] = {
+      {"D.QSN", ".QSX", "Can't open D.QSX;Major error"},
       {"NOPE.QSN", ".QSX", "Can't open file NOPE.QSN"},
       {longName, ".QSX", ("Can't open file " + longName).substr(0, 80)},
       {"DIR.QSN", ".QSX", "Can't open file DIR.QSN"},

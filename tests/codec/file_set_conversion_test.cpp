@@ -20,9 +20,15 @@ TEST_F(FileSetConversionTest, AWholeRunDecodesAtStartUpAndEncodesEverythingAtExi
   PutEncoded("PROB1.QSN", ".QSX", "Q:one\r\nA:1\r\n");
   PutEncoded("PROB2.QSN", ".QSX", "Q:two\r\nA:2\r\n");
   PutEncoded("SMITH.GD$", ".GDX", "05:01 PM:earlier\r\n");
-  ConvertAtStartUp(dialogs);
+  PutEncoded("BROWN.GD$", ".GDX", "04:00 PM:another student\r\n");
+  // Another student's log waits encoded; SMITH's is decoded when SMITH signs in.
+  DeferredLogs deferred = ConvertAtStartUp(dialogs);
   EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"PROB1.QSN", "PROB1.QSX", "PROB2.QSN", "PROB2.QSX",
-                                                        "SMITH.GD$", "SMITH.GDX"}));
+                                                        "SMITH.GDX", "BROWN.GDX"}));
+  deferred.Decode("SMITH.GD$", dialogs);
+  deferred.Decode("NEW.GD$", dialogs);
+  EXPECT_TRUE(dir.Exists("SMITH.GD$"));
+  EXPECT_FALSE(dir.Exists("BROWN.GD$"));
   EXPECT_EQ(dir.Read("PROB1.QSN"), "Q:one\r\nA:1\r\n");
   EXPECT_EQ(dir.Read("SMITH.GD$"), "05:01 PM:earlier\r\n");
 
@@ -33,7 +39,8 @@ TEST_F(FileSetConversionTest, AWholeRunDecodesAtStartUpAndEncodesEverythingAtExi
 
   ConvertAtExit(dialogs);
   EXPECT_EQ(Entries(dir.Path()),
-            (std::set<std::string>{"PROB1.QSX", "PROB2.QSX", "SMITH.GDX", "JONES.GDX"}));
+            (std::set<std::string>{"PROB1.QSX", "PROB2.QSX", "SMITH.GDX", "JONES.GDX", "BROWN.GDX"}));
+  EXPECT_EQ(Decoded("BROWN.GDX"), "04:00 PM:another student\r\n");
   EXPECT_EQ(Decoded("PROB1.QSX"), "Q:one\r\nA:1\r\n");
   EXPECT_EQ(Decoded("PROB2.QSX"), "Q:two\r\nA:2\r\n");
   EXPECT_EQ(Decoded("SMITH.GDX"), "05:01 PM:earlier\r\n06:00 PM:later\r\n");
@@ -51,40 +58,55 @@ TEST_F(FileSetConversionTest, PatternsMatchWithoutRegardToCaseAndMadeNamesUseThe
   EXPECT_EQ(dir.Read("geo.QSN"), "Q:y\r\n");
 }
 
-TEST_F(FileSetConversionTest, StartUpNeverDecodesOverAPlainFileAlreadyThere) {
+TEST_F(FileSetConversionTest, APlainFileAlreadyThereIsKeptAndItsEncodedCopyOnlyReplacedWhenItHoldsIt) {
   PutEncoded("SMITH.GD$", ".GDX", "old\r\n");
   PutEncoded("PROB1.QSN", ".QSX", "Q:old\r\n");
+  PutEncoded("PROB2.QSN", ".QSX", "Q:two\r\n");
+  const std::string unchangedText = dir.Read("PROB2.QSX");
   dir.Write("SMITH.GD$", "old\r\nlines of a run that ended abnormally\r\n");
   dir.Write("PROB1.QSN", "Q:edited by the proctor\r\n");
+  dir.Write("PROB2.QSN", "Q:two\r\n");
   ConvertAtStartUp(dialogs);
   EXPECT_EQ(dir.Read("SMITH.GD$"), "old\r\nlines of a run that ended abnormally\r\n");
   EXPECT_EQ(dir.Read("PROB1.QSN"), "Q:edited by the proctor\r\n");
+  EXPECT_TRUE(dialogs.Calls().empty());
+
   ConvertAtExit(dialogs);
+  // The grown log holds its encoded copy; the edited question does not, so
+  // the old one is kept aside first; the unchanged one is left as it was.
+  EXPECT_EQ(dialogs.AllMessages(), std::vector<std::string>{"Old PROB1.QSX kept as PROB1.QSX.OLD"});
+  EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"SMITH.GDX", "PROB1.QSX", "PROB1.QSX.OLD", "PROB2.QSX"}));
   EXPECT_EQ(Decoded("SMITH.GDX"), "old\r\nlines of a run that ended abnormally\r\n");
   EXPECT_EQ(Decoded("PROB1.QSX"), "Q:edited by the proctor\r\n");
-  EXPECT_TRUE(dialogs.Calls().empty());
+  EXPECT_EQ(Decoded("PROB1.QSX.OLD"), "Q:old\r\n");
+  EXPECT_EQ(dir.Read("PROB2.QSX"), unchangedText);
+
+  // A second copy kept aside takes the next free name.
+  ConvertAtStartUp(dialogs);
+  dir.Write("PROB1.QSN", "Q:edited again\r\n");
+  dialogs.ClearCalls();
+  ConvertAtExit(dialogs);
+  EXPECT_EQ(dialogs.AllMessages(), std::vector<std::string>{"Old PROB1.QSX kept as PROB1.QSX.OLD2"});
+  EXPECT_EQ(Decoded("PROB1.QSX.OLD2"), "Q:edited by the proctor\r\n");
 }
 
-TEST_F(FileSetConversionTest, AFailureKeepsItsFileAndTheOthersAreStillConverted) {
+TEST_F(FileSetConversionTest, ADamagedFileIsDecodedAsFarAsItGoesAndKeptAsideAtExit) {
   dir.Write("BAD.QSX", "begin 644 BAD.QSN\r\n#86)C\r\n");
   PutEncoded("GOOD.QSN", ".QSX", "Q:good\r\n");
   ConvertFileSet("*.QSX", dialogs);
   EXPECT_EQ(dialogs.AllMessages(), std::vector<std::string>{"Blank line in file"});
   EXPECT_EQ(dir.Read("BAD.QSN"), "abc");
   EXPECT_EQ(dir.Read("GOOD.QSN"), "Q:good\r\n");
-  EXPECT_TRUE(dir.Exists("BAD.QSX"));
-  // The exit will encode what was decoded over BAD.QSX: the damaged text is kept aside.
-  EXPECT_EQ(dir.Read("BAD.QSX.BAD"), "begin 644 BAD.QSN\r\n#86)C\r\n");
-  ConvertFileSet("*.QSX", dialogs);
-  EXPECT_FALSE(dir.Exists("BAD.QSX.BAD2"));
 
   dialogs.ClearCalls();
   dir.Write("my prob.QSN", "Q:spaced\r\n");
   ConvertFileSet("*.QSN", dialogs);
-  EXPECT_EQ(dialogs.AllMessages(), std::vector<std::string>{"Illegal file name my prob.QSN"});
-  EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"BAD.QSX", "BAD.QSX.BAD", "GOOD.QSX", "my prob.QSN"}));
-  // What the fault let through is what goes back.
+  EXPECT_EQ(dialogs.AllMessages(),
+            (std::vector<std::string>{"Illegal file name my prob.QSN", "Old BAD.QSX kept as BAD.QSX.OLD"}));
+  EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"BAD.QSX", "BAD.QSX.OLD", "GOOD.QSX", "my prob.QSN"}));
+  // What the fault let through is what goes back; the damaged text is kept whole.
   EXPECT_EQ(Decoded("BAD.QSX"), "abc");
+  EXPECT_EQ(dir.Read("BAD.QSX.OLD"), "begin 644 BAD.QSN\r\n#86)C\r\n");
 }
 
 TEST_F(FileSetConversionTest, SecondFileWithTheSameEncodedNameIsKeptPlain) {

@@ -96,6 +96,7 @@ TEST_F(SimdGroupsTest, WholeFilesRoundTripAndAFullLineFaultIsStillReported) {
   const std::string bytes = AwkwardBytes(45 * 100 + 44, 7);
   dir.Write("DATA.BIN", bytes);
   ASSERT_TRUE(EncodeFile("DATA.BIN", ".ENC", dialogs));
+  ASSERT_EQ(unlink("DATA.BIN"), 0);
   ASSERT_TRUE(DecodeFile("DATA.ENC", dialogs));
   EXPECT_EQ(dir.Read("DATA.BIN"), bytes);
 
@@ -106,7 +107,7 @@ TEST_F(SimdGroupsTest, WholeFilesRoundTripAndAFullLineFaultIsStillReported) {
       line[1 + position] = bad;
       dir.Write("IN.ENC", "begin 644 OUT\r\n" + good + "\r\n" + line + "\r\n`\r\nend\r\n");
       dialogs.ClearCalls();
-      EXPECT_FALSE(DecodeFile("IN.ENC", dialogs));
+      EXPECT_FALSE(DecodeFile("IN.ENC", dialogs, ExistingPlainFile::Replace));
       EXPECT_EQ(dialogs.AllMessages(), std::vector<std::string>{"Illegal character in line."});
       // The first line and the second's groups before the fault.
       EXPECT_EQ(dir.Read("OUT"), Repeated("\x04\x10\x41", 15 + position / 4))

@@ -140,22 +140,14 @@ TEST_F(ExamInTmux, WrongAnswerWithHintsThenRightAnswerOpensTheChooser) {
   ASSERT_TRUE(exam.Started());
   SignInAndChoose(exam);
 
-  exam.SendKeys({"F3"});
-  ASSERT_TRUE(exam.WaitForText("Answer ="));
-  exam.SendText("6+7");
-  exam.SendKeys({"Enter"});
-  ASSERT_TRUE(exam.WaitForText("Do you want help?"));
+  ASSERT_TRUE(GiveAnswer(exam, "6+7", "Do you want help?"));
   exam.SendKeys({"BSpace"});
   exam.SendText("Y");
   exam.SendKeys({"Enter"});
   ASSERT_TRUE(exam.WaitForText("You added instead of multiplying."));
   exam.SendKeys({"Escape"});
 
-  exam.SendKeys({"F3"});
-  ASSERT_TRUE(exam.WaitForText("Answer ="));
-  exam.SendText("42");
-  exam.SendKeys({"Enter"});
-  ASSERT_TRUE(exam.WaitForText("Good Answer. Choose another"));
+  ASSERT_TRUE(GiveAnswer(exam, "42", "Good Answer. Choose another"));
   exam.SendKeys({"Enter"});
   ASSERT_TRUE(exam.WaitForText("Choose a Question"));
   EXPECT_TRUE(dir.Exists("MULT.DON"));
@@ -182,6 +174,29 @@ TEST_F(ExamInTmux, WrongAnswerWithHintsThenRightAnswerOpensTheChooser) {
   // Solved during the run, offered again next time.
   EXPECT_TRUE(dir.Exists("MULT.QSX"));
   EXPECT_FALSE(dir.Exists("MULT.DON"));
+}
+
+TEST_F(ExamInTmux, ARightAnswerWhoseMarkerNameIsTakenIsLoggedAndTheRunGoesOn) {
+  // A marker left by a run that never reached its exit conversion.
+  dir.Write("MULT.DON", "Q: an older version\r\nA:1\r\n");
+  TmuxSession exam(Exam());
+  ASSERT_TRUE(exam.Started());
+  SignInAndChoose(exam);
+  ASSERT_TRUE(GiveAnswer(exam, "42", "Good Answer. Choose another"));
+  exam.SendKeys({"Enter"});
+  ASSERT_TRUE(exam.WaitForText("File name taken: MULT.DON"));
+  EXPECT_TRUE(exam.Running());
+  exam.SendKeys({"Enter"});
+  ASSERT_TRUE(exam.WaitForText("Choose a Question"));
+  exam.SendKeys({"Escape"});
+  ASSERT_TRUE(QuitExam(exam));
+
+  EXPECT_EQ(exam.ExitCode(), 0);
+  const std::string log = DecodedLog();
+  EXPECT_NE(log.find(":Student got correct answer.\r\n"), std::string::npos) << log;
+  // Both questions are kept: the older marker as it was, the question encoded.
+  EXPECT_EQ(dir.Read("MULT.DON"), "Q: an older version\r\nA:1\r\n");
+  ExpectQuestionFilesEncoded();
 }
 
 TEST_F(ExamInTmux, HangUpRunsTheOrderlyShutdownAndGivesTheTerminalBack) {

@@ -30,16 +30,20 @@ TEST(KeepPlainFilesBuild, NothingIsDecodedEncodedRenamedOrDeleted) {
   ASSERT_TRUE(SignInUntilChooserLists(exam, "smith", "MULT.QSN"));
   EXPECT_FALSE(exam.ScreenContains("OLD.QSN"));
   ASSERT_TRUE(ChooseQuestionFile(exam, "MULT.QSN", "What is 6 times 7?"));
-  exam.SendKeys({"F3"});
-  ASSERT_TRUE(exam.WaitForText("Answer ="));
-  exam.SendText("42");
-  exam.SendKeys({"Enter"});
-  ASSERT_TRUE(exam.WaitForText("Good Answer."));
+  ASSERT_TRUE(GiveAnswer(exam, "42", "Good Answer."));
   exam.SendKeys({"Enter"});
   ASSERT_TRUE(exam.WaitForText("Choose a Question"));
   EXPECT_TRUE(exam.WaitForText("MULT.QSN"));
   EXPECT_TRUE(dir.Exists("MULT.QSN"));
   EXPECT_FALSE(dir.Exists("MULT.DON"));
+  {
+    // It writes the grade log, so it holds the directory too.
+    TmuxSession second(options);
+    ASSERT_TRUE(second.WaitForText("An exam is already running in this"));
+    second.SendKeys({"Enter"});
+    ASSERT_TRUE(second.WaitForExit());
+    EXPECT_EQ(second.ExitCode(), 75);
+  }
   exam.SendKeys({"Escape"});
   ASSERT_TRUE(QuitExam(exam));
   EXPECT_EQ(exam.ExitCode(), 0);

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -64,6 +66,20 @@ TEST_F(ChooserTest, MissingFileIsReportedAndAnswerStaysDisabled) {
   EXPECT_FALSE(dialogs.IsEnabled(cmAnswer));
   EXPECT_EQ(state.Store.QuestionLineCount(), 0);
   EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(ChooserTest, AChosenFileThatIsNoRegularFileIsRefusedAtOnce) {
+  ASSERT_EQ(mkfifo(PathOf("PIPE.QSN").c_str(), 0600), 0);
+  ASSERT_EQ(symlink(PathOf("SECOND.QSN").c_str(), PathOf("LINK.QSN").c_str()), 0);
+  for (const std::string& chosen : {PathOf("PIPE.QSN"), PathOf("LINK.QSN"), std::string("/dev/zero"), PathOf("")}) {
+    SCOPED_TRACE(chosen);
+    dialogs.ClearCalls();
+    dialogs.QueueChoice(chosen);
+    ChooseQuestion(state, log, dialogs, random);
+    EXPECT_EQ(dialogs.Messages(MessageKind::Error), std::vector<std::string>{"Can't open file " + chosen});
+    EXPECT_FALSE(dialogs.IsEnabled(cmAnswer));
+    EXPECT_TRUE(log.lines.empty());
+  }
 }
 
 TEST_F(ChooserTest, NewQuestionStartsAFreshQuestion) {

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <filesystem>
@@ -7,9 +9,11 @@
 #include <vector>
 
 #include "questions/QuestionStore.h"
+#include "questions/TextFileLines.h"
 #include "questions/Variables.h"
 #include "tests/questions/QuestionTestSupport.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SyscallFaults.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -234,6 +238,33 @@ TEST_F(LoaderTest, FileThatCannotBeReadLeavesTheStoreEmpty) {
   store.QuestionFileName = "DIR.QSN";
   EXPECT_FALSE(LoadQuestion(store, variables, log, dialogs, random));
   EXPECT_EQ(Errors().back(), "Can't open file DIR.QSN");
+}
+
+TEST_F(LoaderTest, OnlyARegularFileOfAtMostOneMebibyteIsRead) {
+  dir.Write("REAL.QSN", "Q:real\r\n");
+  ASSERT_EQ(symlink("REAL.QSN", "LINK.QSN"), 0);
+  ASSERT_EQ(mkfifo("FIFO.QSN", 0600), 0);
+  dir.Write("HUGE.QSN", "Q:huge\r\n" + std::string(kMaxQuestionFileSize, 'x'));
+  for (const char* name : {"LINK.QSN", "FIFO.QSN", "/dev/zero", "HUGE.QSN"}) {
+    SCOPED_TRACE(name);
+    dialogs.ClearCalls();
+    store.QuestionFileName = name;
+    ScriptedRandom random;
+    EXPECT_FALSE(LoadQuestion(store, variables, log, dialogs, random));
+    EXPECT_EQ(Errors(), std::vector<std::string>{std::string("Can't open file ") + name});
+    EXPECT_TRUE(log.lines.empty());
+  }
+  ASSERT_TRUE(Load(std::string(kMaxQuestionFileSize - 10, ' ') + "\r\nQ:fits\r\n"));
+  EXPECT_EQ(store.QuestionLines, std::vector<std::string>{"Q:fits"});
+}
+
+TEST_F(LoaderTest, ReadingStopsWhereTheStoreIsFull) {
+  // Far more than the store can take: only the first buffer of it is ever read.
+  std::vector<std::string> lines(20000, "H:" + std::string(40, 'h'));
+  const SyscallFaults counting;
+  ASSERT_TRUE(Load(Lines(lines)));
+  ExpectCutShort(0, 100, 100);
+  EXPECT_EQ(counting.Calls(Syscall::Read), 1);
 }
 
 TEST_F(LoaderTest, FullPathIsCutAt79) {

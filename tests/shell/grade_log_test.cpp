@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "shell/GradeLog.h"
 #include "tests/support/ClockReadings.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SyscallFaults.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/FixedClock.h"
 
@@ -58,11 +62,44 @@ TEST_F(GradeLogTest, OpenFailureStopsWithTheErrorNumber) {
       ::testing::ExitedWithCode(ENOENT), "");
 }
 
+TEST_F(GradeLogTest, ALogThatIsNoRegularFileStopsWithOneSentenceAndNothingIsWritten) {
+  dir_.Write("target", "the user's own file\n");
+  const std::string target = (dir_.Path() / "target").string();
+  const std::string missing = (dir_.Path() / "created-through-the-link").string();
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    int exitCode;
+  } cases[] = {
+      {"a link to a file", [&] { ASSERT_EQ(symlink(target.c_str(), "SMITH.GD$"), 0); }, ELOOP},
+      {"a dangling link", [&] { ASSERT_EQ(symlink(missing.c_str(), "SMITH.GD$"), 0); }, ELOOP},
+      // Opened for writing without a reader, a FIFO says ENXIO at once rather than block.
+      {"a FIFO", [] { ASSERT_EQ(mkfifo("SMITH.GD$", 0600), 0); }, ENXIO},
+      {"a directory", [] { ASSERT_EQ(mkdir("SMITH.GD$", 0700), 0); }, EISDIR},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove("SMITH.GD$");
+    c.make();
+    EXPECT_EXIT(
+        {
+          GradeLog log(dialogs_, clock_);
+          log.Open("SMITH.GD$");
+          log.LogLine("never written");
+        },
+        ::testing::ExitedWithCode(c.exitCode), "^The grade log SMITH.GD\\$ is not a regular file; the exam stops.\n$");
+    EXPECT_EQ(dir_.Read("target"), "the user's own file\n");
+    EXPECT_FALSE(std::filesystem::exists(missing));
+  }
+}
+
 TEST_F(GradeLogTest, DiskFullClosesTheLogThenTheNextLineStops) {
-  ASSERT_EQ(symlink("/dev/full", "SMITH.GD$"), 0);
   GradeLog log(dialogs_, clock_);
   log.Open("SMITH.GD$");
-  log.LogLine("opening");
+  {
+    const SyscallFaults diskFull(Syscall::Write, 1, ENOSPC);
+    log.LogLine("opening");
+  }
   EXPECT_FALSE(log.IsOpen());
   EXPECT_EQ(dialogs_.Messages(MessageKind::Error), std::vector<std::string>{kDiskFull});
   EXPECT_EXIT(

@@ -30,6 +30,16 @@ inline ::testing::AssertionResult ChooseQuestionFile(const TmuxSession& exam, st
   return ::testing::AssertionSuccess();
 }
 
+// F3, the answer and Enter; done once the screen shows `reply`.
+inline ::testing::AssertionResult GiveAnswer(const TmuxSession& exam, std::string_view answer, std::string_view reply) {
+  exam.SendKeys({"F3"});
+  if (!exam.WaitForText("Answer =")) return ::testing::AssertionFailure() << "no answer box\n" << exam.Screen();
+  exam.SendText(answer);
+  exam.SendKeys({"Enter"});
+  if (!exam.WaitForText(reply)) return ::testing::AssertionFailure() << "no " << reply << "\n" << exam.Screen();
+  return ::testing::AssertionSuccess();
+}
+
 // Alt-X, then Yes; done once the program has ended.
 inline ::testing::AssertionResult QuitExam(const TmuxSession& exam) {
   exam.SendKeys({"M-x"});

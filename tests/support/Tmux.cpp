@@ -116,6 +116,13 @@ std::vector<std::string> TmuxSession::Capture() const {
   return rows;
 }
 
+TmuxSession::Cursor TmuxSession::CursorPosition() const {
+  Cursor cursor;
+  std::istringstream fields(Query("#{cursor_x} #{cursor_y} #{cursor_flag}"));
+  fields >> cursor.X >> cursor.Y >> cursor.Shown;
+  return cursor;
+}
+
 std::string TmuxSession::Screen() const {
   std::string screen;
   for (const std::string& row : Capture()) {

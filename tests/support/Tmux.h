@@ -41,6 +41,12 @@ class TmuxSession {
   std::string Screen() const;
   bool ScreenContains(std::string_view text) const;
   bool Running() const;
+  // Where the terminal's cursor stands (column, row, from 0), and whether it is shown.
+  struct Cursor {
+    int X = -1, Y = -1;
+    bool Shown = false;
+  };
+  Cursor CursorPosition() const;
   // The program's exit status once it has ended; 128 + N after signal N.
   std::optional<int> ExitCode() const;
 

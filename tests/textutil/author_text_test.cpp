@@ -3,7 +3,6 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "textutil/AuthorText.h"
@@ -45,27 +44,39 @@ TEST(AuthorTextTest, WhatIsNotValidUtf8IsCodePage437) {
   }
 }
 
-TEST(AuthorTextTest, LinesEndAsTheExamReadsText) {
-  const std::vector<std::string_view> lines = TextLinesOf("a\r\nb\nc\rd\r\r\ne\x1A" "f\r\n");
-  EXPECT_EQ(lines, (std::vector<std::string_view>{"a", "b", "c", "d", "", "e"}));
-  EXPECT_EQ(TextLinesOf("last\r\n"), std::vector<std::string_view>{"last"});
-  EXPECT_TRUE(TextLinesOf("").empty());
-}
-
 // A character the code page lacks becomes a square; one whose code page
 // 437 form is a control code (the note glyph is CR, the arrow Ctrl-Z) must
 // not end a line or the text.
-TEST(AuthorTextTest, CharactersWithoutAFormBecomeSquaresAndAreNamedByLine) {
-  const std::string text = "Q:5 \u20AC\r\nQ:2 m\u00B3\nQ:\xF8 in code page 437\nQ:\u266A\u2192\u263A\rH:\u00B0 \U0001F600";
-  std::vector<std::string> mapped;
-  for (const std::string_view line : TextLinesOf(text)) mapped.push_back(AuthorLineToCp437(line));
-  EXPECT_EQ(mapped, (std::vector<std::string>{"Q:5 \xFE", "Q:2 m\xFE", "Q:\xF8 in code page 437", "Q:\xFE\xFE\xFE",
-                                              "H:\xF8 \xFE"}));
-  std::vector<std::pair<int, char32_t>> found;
-  for (const UnmappedCharacter& c : CharactersWithoutCp437(text)) found.emplace_back(c.Line, c.Character);
-  const std::vector<std::pair<int, char32_t>> expected = {
-      {1, U'\u20AC'}, {2, U'\u00B3'}, {4, U'\u266A'}, {4, U'\u2192'}, {4, U'\u263A'}, {5, U'\U0001F600'}};
-  EXPECT_EQ(found, expected);
+TEST(AuthorTextTest, CharactersWithoutAFormBecomeSquaresAndAreNamed) {
+  const struct {
+    std::string line;
+    std::string cp437;
+    std::vector<char32_t> unmapped;
+  } cases[] = {
+      {"Q:5 \u20AC", "Q:5 \xFE", {U'\u20AC'}},
+      {"Q:2 m\u00B3", "Q:2 m\xFE", {U'\u00B3'}},
+      {"Q:\u266A\u2192\u263A", "Q:\xFE\xFE\xFE", {U'\u266A', U'\u2192', U'\u263A'}},
+      {"H:\u00B0 \U0001F600", "H:\xF8 \xFE", {U'\U0001F600'}},
+      {"Q:\xF8 in code page 437", "Q:\xF8 in code page 437", {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AuthorLineToCp437(c.line), c.cp437) << c.line;
+    EXPECT_EQ(CharactersWithoutCp437(c.line), c.unmapped) << c.line;
+  }
+}
+
+// A reader keeps a line's first kMaxAuthorLineBytes bytes, which may end
+// inside a character: the line is still UTF-8, without that character.
+TEST(AuthorTextTest, ALineCutInsideACharacterStaysUtf8) {
+  std::string line = "Q:x";
+  while (line.size() + 2 <= kMaxAuthorLineBytes) line += "\u00B0";
+  line += "\xC2";
+  ASSERT_EQ(line.size(), kMaxAuthorLineBytes);
+  const std::string cp437 = AuthorLineToCp437(line);
+  EXPECT_EQ(cp437, "Q:x" + std::string((kMaxAuthorLineBytes - 4) / 2, '\xF8'));
+  EXPECT_TRUE(CharactersWithoutCp437(line).empty());
+  // A shorter line ending so is not UTF-8, and stays code page 437.
+  EXPECT_EQ(AuthorLineToCp437("Q:\u00B0\xC2"), "Q:\xC2\xB0\xC2");
 }
 
 }  // namespace

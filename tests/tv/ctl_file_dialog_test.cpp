@@ -57,20 +57,6 @@ class FileDialogTest : public CtlTest {
   TempDir dir;
 };
 
-TEST(Wildcard, MatchesWithoutRegardToCase) {
-  const struct {
-    const char* pattern;
-    const char* name;
-    bool matches;
-  } cases[] = {
-      {"*.QSN", "x.qsn", true},   {"*.QSN", "Y.QSN", true},   {"*.QSN", "a.qsnx", false},
-      {"*.QSN", "QSN", false},    {"?.QSN", "ab.QSN", false}, {"?.QSN", "a.QSN", true},
-      {"a*b*c", "aXbYc", true},   {"a*b*c", "aXbY", false},   {"*", "", true},
-      {"*.GD$", "SMITH.gd$", true},
-  };
-  for (const auto& c : cases) EXPECT_EQ(wildcardMatches(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
-}
-
 TEST_F(FileDialogTest, ListsMatchingFilesInEitherCaseThenTheDirectories) {
   const DirectoryListing listing = listDirectory(dir.Path().string(), "*.QSN");
   EXPECT_TRUE(listing.readable);

@@ -86,6 +86,7 @@ void TButton::drawState(bool down) {
       const int textWidth = cstrLen(title);
       const int start = (flags & bfLeftJust) != 0 ? 1 : std::max(0, (faceWidth - textWidth) / 2);
       row.moveCStr(shift + start, title, static_cast<std::uint16_t>(faceColor | (shortcutColor << 8)));
+      cursor = {shift + start, y};  // where the focus is, for screen readers
     }
     if (!down) row.moveChar(faceWidth, y == 0 ? kShadowRight : kShadowFull, shadow, 1);
     writeLine(0, y, size.x, 1, row);

@@ -70,7 +70,9 @@ const TPalette& TDialog::getPalette() const {
 }
 
 Command execDialog(std::unique_ptr<TDialog> dialog, const std::function<void(Command)>& collect) {
-  TDesktop* desktop = TProgram::application->desktop;
+  // After shutdown there is nothing to show a dialog on: it ends as cancelled.
+  TDesktop* desktop = TProgram::application != nullptr ? TProgram::application->desktop : nullptr;
+  if (desktop == nullptr) return cmCancel;
   TDialog* shown = desktop->insertView(std::move(dialog));
   const Command result = desktop->execView(shown);
   if (collect) collect(result);
@@ -78,8 +80,14 @@ Command execDialog(std::unique_ptr<TDialog> dialog, const std::function<void(Com
   return result;
 }
 
+TPoint desktopSize() {
+  const TProgram* program = TProgram::application;
+  if (program == nullptr || program->desktop == nullptr) return {};
+  return program->desktop->size;
+}
+
 TRect centredOnDesktop(int width, int height) {
-  const TPoint area = TProgram::application->desktop->size;
+  const TPoint area = desktopSize();
   const int x = (area.x - width) / 2;
   const int y = (area.y - height) / 2;
   return TRect(x, y, x + width, y + height);

@@ -44,8 +44,11 @@ class TDialog : public TWindow {
 };
 
 // Runs the dialog modally on the desktop of the running program and
-// releases it; returns the command that ended it. `collect` is called with
+// releases it; returns the command that ended it (cmCancel, unshown, once
+// the program has shut down). `collect` is called with
 // that command while the dialog still exists, to take its data.
 Command execDialog(std::unique_ptr<TDialog> dialog, const std::function<void(Command)>& collect = {});
+// The running program's desktop size; empty once it has shut down.
+TPoint desktopSize();
 // A rectangle of `width` by `height` centred on the desktop, in its coordinates.
 TRect centredOnDesktop(int width, int height);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "fileio/Wildcard.h"
 #include "tv/controls/Button.h"
 #include "tv/controls/ControlText.h"
 #include "tv/controls/History.h"
@@ -53,26 +54,6 @@ std::string currentDirectory() {
 
 }  // namespace
 
-bool wildcardMatches(std::string_view pattern, std::string_view name) {
-  std::size_t p = 0, n = 0, starAt = std::string_view::npos, resumeAt = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      starAt = p++;
-      resumeAt = n;
-    } else if (p < pattern.size() && (pattern[p] == '?' || upperAscii(pattern[p]) == upperAscii(name[n]))) {
-      ++p;
-      ++n;
-    } else if (starAt != std::string_view::npos) {
-      p = starAt + 1;
-      n = ++resumeAt;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
-
 DirectoryListing listDirectory(const std::string& directory, const std::string& wildcard) {
   DirectoryListing listing;
   DIR* dir = ::opendir(directory.c_str());
@@ -92,7 +73,7 @@ DirectoryListing listDirectory(const std::string& directory, const std::string& 
     if (name.front() == '.') continue;
     if (isDirectory(prefix + name))
       directories.push_back(name + kSeparator);
-    else if (wildcardMatches(wildcard, name))
+    else if (MatchesWildcard(wildcard, name))
       files.push_back(name);
   }
   ::closedir(dir);

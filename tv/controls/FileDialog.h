@@ -20,9 +20,6 @@ inline constexpr Command cmFileFocused = 71;
 inline constexpr std::uint16_t fdOKButton = 0x0001;
 inline constexpr std::uint16_t fdOpenButton = 0x0002;
 
-// "*" and "?" matched against a name without regard to (ASCII) case.
-bool wildcardMatches(std::string_view pattern, std::string_view name);
-
 // What the file dialog lists for a directory: the matching files, then
 // ".." (except at the root) and the subdirectories, each with a trailing "/".
 struct DirectoryListing {

@@ -1,6 +1,7 @@
 #include "tv/controls/InputLine.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "tv/controls/Dialog.h"
 #include "tv/core/Keys.h"
@@ -16,12 +17,18 @@ constexpr char kMaskChar = '*';
 }  // namespace
 
 TInputLine::TInputLine(const TRect& bounds, int limit) : TView(bounds), maxLen(limit) {
+  data.reserve(static_cast<std::size_t>(std::max(0, maxLen)) + 1);
   state |= sfCursorVis;
   options |= ofSelectable | ofFirstClick;
 }
 
+TInputLine::~TInputLine() {
+  data.resize(data.capacity());
+  explicit_bzero(data.data(), data.size());
+}
+
 void TInputLine::setData(const std::string& text) {
-  data = text.substr(0, static_cast<std::size_t>(std::max(0, maxLen)));
+  data.assign(text, 0, static_cast<std::size_t>(std::max(0, maxLen)));
   curPos = static_cast<int>(data.size());
   firstPos = 0;
   selectAll(true);

@@ -8,12 +8,17 @@
 // It scrolls sideways, with arrows at the ends while text lies beyond them;
 // Ins switches between inserting and overwriting. Its text is selected when
 // it gets the focus, so that typing replaces it. A masked field shows every
-// character as an asterisk.
+// character as an asterisk. Its text stays in one buffer, big enough from
+// the start, which is wiped when the line goes: a typed password leaves no
+// copy behind.
 class TInputLine : public TView {
  public:
   TInputLine(const TRect& bounds, int maxLen);
+  ~TInputLine() override;
 
   std::string getData() const { return data; }
+  // The text into the caller's buffer, without a copy in between (for masked lines).
+  void copyDataTo(std::string& target) const { target.assign(data); }
   void setData(const std::string& text);
   void selectAll(bool enable);
 

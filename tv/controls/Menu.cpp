@@ -6,8 +6,25 @@
 #include "tv/controls/ControlText.h"
 #include "tv/core/Group.h"
 #include "tv/core/Keys.h"
+#include "tv/core/Program.h"
 
 namespace {
+
+// An open menu runs its own loop without taking the focus; while it runs,
+// the terminal's cursor stands on its current item.
+class HeldCursor {
+ public:
+  explicit HeldCursor(TView* view)
+      : previous_(TProgram::application != nullptr ? TProgram::application->holdCursor(view) : nullptr) {}
+  ~HeldCursor() {
+    if (TProgram::application != nullptr) TProgram::application->holdCursor(previous_);
+  }
+  HeldCursor(const HeldCursor&) = delete;
+  HeldCursor& operator=(const HeldCursor&) = delete;
+
+ private:
+  TView* previous_;
+};
 
 using namespace menu_color;
 
@@ -144,6 +161,7 @@ void TMenuBar::draw() {
     const bool isCurrent = i == current;
     if (isCurrent) row.moveChar(place.a.x, ' ', selected, place.width());
     drawItemText(row, place.a.x + 1, menu->items[static_cast<std::size_t>(i)], isCurrent);
+    if (isCurrent) cursor = {place.a.x + 1, 0};
   }
   writeLine(0, 0, size.x, 1, row);
 }
@@ -181,6 +199,7 @@ MenuOutcome TMenuBar::runBox(int title) {
 
 void TMenuBar::run(int title, bool open) {
   if (menu->items.empty() || owner == nullptr) return;
+  const HeldCursor held(this);
   current = std::clamp(title, 0, static_cast<int>(menu->items.size()) - 1);
   for (;;) {
     drawView();
@@ -309,6 +328,7 @@ void TMenuBox::draw() {
       line.putChar(0, box::kVertical);
       line.putChar(size.x - 1, box::kVertical);
       drawItemText(line, 2, item, isCurrent);
+      if (isCurrent) cursor = {2, i + 1};
       if (!item.param.empty())
         line.moveStr(size.x - 3 - static_cast<int>(item.param.size()), item.param, fill);
       if (item.subMenu != nullptr) line.putChar(size.x - 3, 0x10);
@@ -350,6 +370,7 @@ std::optional<MenuOutcome> TMenuBox::choose(TMenuBar& bar, int index) {
 }
 
 MenuOutcome TMenuBox::run(TMenuBar& bar, bool nested) {
+  const HeldCursor held(this);
   current = step(static_cast<int>(menu->items.size()) - 1, 1);
   for (;;) {
     drawView();

@@ -87,7 +87,7 @@ Command inputBoxRect(const TRect& bounds, const std::string& title, const std::s
   input->select();
 
   return execDialog(std::move(dialog), [&](Command result) {
-    if (result != cmCancel) text = input->getData();
+    if (result != cmCancel) input->copyDataTo(text);
   });
 }
 

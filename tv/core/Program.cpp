@@ -164,18 +164,29 @@ void TProgram::paint() {
   needsRepaint_ = false;
 }
 
+// Hidden or shown, the terminal's cursor stands where the focus is, as screen
+// readers and magnifiers follow it.
 void TProgram::placeCursor() {
   frame_.cursorVisible = false;
-  TView* v = this;
-  while (auto* g = dynamic_cast<TGroup*>(v)) {
-    if (g->current == nullptr) break;
-    v = g->current;
+  TView* v = cursorHolder_;
+  if (v == nullptr) {
+    v = this;
+    while (auto* g = dynamic_cast<TGroup*>(v)) {
+      if (g->current == nullptr) break;
+      v = g->current;
+    }
   }
-  if (!v->getState(sfCursorVis) || !v->exposed()) return;
-  if (!v->getClipRect().contains(v->cursor)) return;
+  if (!v->exposed() || !v->getClipRect().contains(v->cursor)) return;
   frame_.cursor = v->makeGlobal(v->cursor);
-  frame_.cursorVisible = true;
+  frame_.cursorVisible = v->getState(sfCursorVis);
   frame_.cursorBlock = v->getState(sfCursorIns);
+}
+
+TView* TProgram::holdCursor(TView* view) {
+  TView* previous = cursorHolder_;
+  cursorHolder_ = view;
+  needsRepaint_ = true;
+  return previous;
 }
 
 void TProgram::resizeScreen() {

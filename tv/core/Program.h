@@ -74,6 +74,11 @@ class TProgram : public TGroup {
   // call once, before the destructor.
   void shutDown();
 
+  // The view that places the terminal's cursor instead of the focused one:
+  // a view that runs its own loop without taking the focus (an open menu).
+  // Returns the one it replaces; null gives the place back to the focus.
+  TView* holdCursor(TView* view);
+
   TerminalBackend& backend() { return *backend_; }
   TCommandSet& commands() { return commands_; }
   const TCommandSet& commands() const { return commands_; }
@@ -95,6 +100,7 @@ class TProgram : public TGroup {
   TCommandSet commands_;
   TFrameBuffer frame_;
   std::vector<std::unique_ptr<TView>> retired_;
+  TView* cursorHolder_ = nullptr;
   bool needsRepaint_ = true;
   bool painting_ = false;
   bool commandSetChanged_ = false;

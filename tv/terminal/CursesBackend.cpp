@@ -1,28 +1,107 @@
 #include "tv/terminal/CursesBackend.h"
 
 #include <curses.h>
+
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <langinfo.h>
-#include <poll.h>
-#include <stdexcept>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
-#include <unordered_map>
+#include <vector>
 
-#include "textutil/Cp437.h"
-#include "tv/terminal/FrameWriter.h"
 #include "tv/core/Keys.h"
+#include "tv/terminal/FrameWriter.h"
+#include "tv/terminal/InputWait.h"
+#include "tv/terminal/KeyDecoder.h"
+#include "tv/terminal/TerminalDescription.h"
 #include "tv/terminal/TerminalGuard.h"
 
 namespace {
 
-constexpr int kEscDelayMs = 25;
+using Clock = std::chrono::steady_clock;
+
 constexpr auto kDoubleClickTime = std::chrono::milliseconds(400);
-constexpr char kDragReportingOn[] = "\033[?1002h";
-constexpr char kDragReportingOff[] = "\033[?1002l";
+// How long a terminal without a known description has to answer a cursor-position request.
+constexpr auto kAnswerTime = std::chrono::milliseconds(500);
+// Presses, releases and drags, reported in the SGR form where the terminal has it.
+constexpr char kMouseOn[] = "\033[?1000h\033[?1002h\033[?1006h";
+constexpr char kMouseOff[] = "\033[?1006l\033[?1002l\033[?1000l";
+constexpr char kCursorPositionRequest[] = "\033[6n";
+// The description used for a terminal whose own is unknown but that answers like an ANSI terminal.
+constexpr char kPlainAnsi[] = "ansi";
+// Bytes of an unfinished sequence kept at most; a longer one is garbage.
+constexpr std::size_t kLongestSequence = 256;
+
+void writeAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = write(fd, text.data(), text.size());
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return;
+    }
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+// "ESC [ row ; column R" somewhere in what the terminal sent.
+bool holdsCursorReport(std::string_view bytes) {
+  for (std::size_t at = bytes.find("\033["); at != std::string_view::npos; at = bytes.find("\033[", at + 1)) {
+    std::size_t i = at + 2, digits = 0, separators = 0;
+    for (; i < bytes.size() && ((bytes[i] >= '0' && bytes[i] <= '9') || bytes[i] == ';'); ++i)
+      (bytes[i] == ';' ? separators : digits) += 1;
+    if (i < bytes.size() && bytes[i] == 'R' && separators == 1 && digits >= 2) return true;
+  }
+  return false;
+}
+
+// Asks the terminal where its cursor is, as every ANSI terminal can answer.
+bool answersLikeAnsi(int inFd, int outFd) {
+  termios saved{};
+  if (tcgetattr(inFd, &saved) != 0) return false;
+  termios quiet = saved;
+  quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  quiet.c_cc[VMIN] = 0;
+  quiet.c_cc[VTIME] = 0;
+  tcsetattr(inFd, TCSANOW, &quiet);
+  writeAll(outFd, kCursorPositionRequest);
+  std::string answer;
+  const auto deadline = Clock::now() + kAnswerTime;
+  while (!holdsCursorReport(answer) && answer.size() < kLongestSequence) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) break;
+    pollfd fds{inFd, POLLIN, 0};
+    if (poll(&fds, 1, static_cast<int>(left)) <= 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    char bytes[64];
+    const ssize_t n = read(inFd, bytes, sizeof bytes);
+    if (n <= 0) break;
+    answer.append(bytes, static_cast<std::size_t>(n));
+  }
+  tcsetattr(inFd, TCSAFLUSH, &saved);
+  return holdsCursorReport(answer);
+}
+
+// TERM as it may be shown: printable ASCII, cut short.
+std::string shownTermName(const char* term) {
+  std::string shown;
+  for (const char* p = term; *p != '\0' && shown.size() < 40; ++p)
+    shown += *p >= 0x20 && *p < 0x7F ? *p : '?';
+  return shown;
+}
+
+std::string unknownTerminalMessage(const char* term) {
+  const std::string which = term == nullptr || *term == '\0'
+                                ? std::string("The terminal type is not set (TERM)")
+                                : "The terminal type \"" + shownTermName(term) + "\" is unknown";
+  return which + " and the terminal does not answer like an ANSI terminal: set TERM to its type, for example xterm-256color or linux.";
+}
 
 class CursesBackend : public TerminalBackend {
  public:
@@ -35,22 +114,22 @@ class CursesBackend : public TerminalBackend {
   }
   void flush(const TFrameBuffer& frame) override;
   void forceFullRepaint() override { writer_.invalidate(); }
-  InputResult waitInput(std::chrono::steady_clock::time_point deadline) override;
+  InputResult waitInput(Clock::time_point deadline) override;
   void suspend() override;
   void resume() override;
   void close() override;
 
  private:
-  enum class Read { Nothing, Ignored, Got };
-
   void openTerminal();
+  const char* chooseDescription();
+  [[noreturn]] void refuse(TerminalUnavailable::Reason reason, const std::string& message);
   void setUpOutput();
-  void writeAll(const std::string& text) const;
   void setUpKeys();
-  void writeRaw(const char* text) const;
-  Read readOne(InputResult& result);
-  Read readMouse(InputResult& result);
-  Read keyEvent(InputResult& result, std::uint16_t keyCode, std::uint8_t charCode, std::uint8_t modifiers);
+  void takeScreen();
+  void writeRaw(std::string_view text) const;
+  void readBytes();
+  void decodePending();
+  bool mouseEvent(const MouseReport& report, TEvent& event);
   void updateSize();
   void leaveScreen();
 
@@ -58,17 +137,22 @@ class CursesBackend : public TerminalBackend {
   FILE* out_ = nullptr;
   FILE* ownTty_ = nullptr;
   SCREEN* screen_ = nullptr;
-  WINDOW* input_ = nullptr;  // a pad: reading from it never makes curses draw
   int fd_ = -1;
   bool open_ = false;
   bool suspended_ = false;
   bool utf8_ = false;
+  bool lost_ = false;
+  bool mouse_ = false;
+  std::string clearOnLeaving_;
   FrameWriter::Colors colors_ = FrameWriter::Colors::Mono;
   FrameWriter writer_;
   TPoint size_;
-  std::unordered_map<int, std::uint16_t> keyMap_;
+  std::vector<DescribedKey> described_;
+  std::string pending_;  // bytes of a sequence that may still grow
+  Clock::time_point lastByteAt_;
+  std::deque<TEvent> events_;
   std::uint8_t buttonsHeld_ = 0;
-  std::chrono::steady_clock::time_point lastDown_;
+  Clock::time_point lastDown_;
   TPoint lastDownAt_{-1, -1};
 };
 
@@ -83,110 +167,80 @@ void CursesBackend::openTerminal() {
     in_ = stdin;
     out_ = stdout;
   } else {
-    ownTty_ = std::fopen("/dev/tty", "r+");
-    in_ = ownTty_ != nullptr ? ownTty_ : stdin;
-    out_ = ownTty_ != nullptr ? ownTty_ : stdout;
+    ownTty_ = std::fopen("/dev/tty", "r+e");
+    if (ownTty_ == nullptr)
+      refuse(TerminalUnavailable::Reason::NoTerminal,
+             "There is no terminal to run on: start the exam from a terminal window or the console.");
+    in_ = ownTty_;
+    out_ = ownTty_;
   }
   fd_ = fileno(in_);
   TerminalGuard::install(fileno(out_));
-  screen_ = newterm(nullptr, out_, in_);
-  if (screen_ == nullptr) throw std::runtime_error("cannot use the terminal");
+  screen_ = newterm(chooseDescription(), out_, in_);
+  if (screen_ == nullptr) refuse(TerminalUnavailable::Reason::UnknownTerminal, unknownTerminalMessage(std::getenv("TERM")));
   set_term(screen_);
   TerminalGuard::setActive(true);
   open_ = true;
-  set_escdelay(kEscDelayMs);
   raw();
   noecho();
   nonl();
-  input_ = newpad(1, 1);
-  if (input_ == nullptr) throw std::runtime_error("cannot use the terminal");
-  intrflush(input_, FALSE);
-  keypad(input_, TRUE);
-  wtimeout(input_, 0);
-  // Curses draws only this once (taking the screen and clearing it); frames are written by the FrameWriter.
-  refresh();
   setUpOutput();
   setUpKeys();
-  mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
-  mouseinterval(0);
-  writeRaw(kDragReportingOn);
-  updateSize();
+  takeScreen();
+}
+
+// TERM's description where there is one; the plain ANSI one for a terminal that answers like it.
+const char* CursesBackend::chooseDescription() {
+  if (usableDescription(nullptr, fileno(out_))) return nullptr;
+  if (answersLikeAnsi(fd_, fileno(out_)) && usableDescription(kPlainAnsi, fileno(out_))) return kPlainAnsi;
+  refuse(TerminalUnavailable::Reason::UnknownTerminal, unknownTerminalMessage(std::getenv("TERM")));
+}
+
+void CursesBackend::refuse(TerminalUnavailable::Reason reason, const std::string& message) {
+  if (ownTty_ != nullptr) std::fclose(ownTty_);
+  ownTty_ = nullptr;
+  throw TerminalUnavailable(reason, message);
 }
 
 void CursesBackend::setUpOutput() {
   const int colors = tigetnum("colors");
   colors_ = colors >= 16 ? FrameWriter::Colors::Sixteen : colors >= 8 ? FrameWriter::Colors::Eight : FrameWriter::Colors::Mono;
   writer_.load(colors_, utf8_);
-}
-
-void CursesBackend::writeAll(const std::string& text) const {
-  const char* p = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t n = write(fileno(out_), p, left);
-    if (n < 0) {
-      if (errno == EINTR || errno == EAGAIN) continue;
-      return;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  mouse_ = !describedString("kmous").empty();
+  // Without an alternate screen to leave, the last frame would stay on the terminal.
+  if (describedString("rmcup").empty()) clearOnLeaving_ = describedString("clear");
+  TerminalGuard::setClearSequence(clearOnLeaving_);
 }
 
 void CursesBackend::setUpKeys() {
-  const std::pair<int, std::uint16_t> plain[] = {
-      {KEY_UP, kbUp},         {KEY_DOWN, kbDown},       {KEY_LEFT, kbLeft},        {KEY_RIGHT, kbRight},
-      {KEY_HOME, kbHome},     {KEY_END, kbEnd},         {KEY_PPAGE, kbPgUp},       {KEY_NPAGE, kbPgDn},
-      {KEY_IC, kbIns},        {KEY_DC, kbDel},          {KEY_BTAB, kbShiftTab},    {KEY_BACKSPACE, kbBack},
-      {KEY_ENTER, kbEnter},   {KEY_SR, kbShiftUp},      {KEY_SF, kbShiftDown},     {KEY_SLEFT, kbShiftLeft},
-      {KEY_SRIGHT, kbShiftRight}, {KEY_SHOME, kbHome},  {KEY_SEND, kbEnd},         {KEY_BREAK, kbCtrlBreak}};
-  for (const auto& [code, key] : plain) keyMap_[code] = key;
-  // F1..F12 alone, with Shift, with Ctrl and with Alt, numbered as the terminal descriptions do.
-  const std::pair<int, std::uint16_t> banks[] = {{0, kbF1}, {12, kbShiftF1}, {24, kbCtrlF1}, {48, kbAltF1}};
-  const char* fkeyTail[] = {"1;%dP", "1;%dQ", "1;%dR", "1;%dS", "15;%d~", "17;%d~",
-                            "18;%d~", "19;%d~", "20;%d~", "21;%d~", "23;%d~", "24;%d~"};
-  const int bankModifier[] = {1, 2, 5, 3};
-  for (int b = 0; b < 4; ++b) {
-    for (int n = 0; n < 12; ++n) {
-      const int code = KEY_F(banks[b].first + n + 1);
-      keyMap_[code] = static_cast<std::uint16_t>(banks[b].second + n);
-      if (b == 0) continue;
-      char sequence[16];
-      std::snprintf(sequence, sizeof sequence, "\033[");
-      std::snprintf(sequence + 2, sizeof sequence - 2, fkeyTail[n], bankModifier[b]);
-      if (key_defined(sequence) == 0) define_key(sequence, code);
-    }
-  }
-  // Keys that only extended terminal descriptions name; defined as xterm sends them where the description lacks them.
-  struct Extended {
+  struct Named {
     const char* capability;
-    const char* xtermSequence;
     std::uint16_t key;
   };
-  const Extended extended[] = {
-      {"kLFT5", "\033[1;5D", kbCtrlLeft}, {"kRIT5", "\033[1;5C", kbCtrlRight}, {"kHOM5", "\033[1;5H", kbCtrlHome},
-      {"kEND5", "\033[1;5F", kbCtrlEnd},  {"kPRV5", "\033[5;5~", kbCtrlPgUp},  {"kNXT5", "\033[6;5~", kbCtrlPgDn},
-      {"kUP", "\033[1;2A", kbShiftUp},    {"kDN", "\033[1;2B", kbShiftDown},   {"kLFT", "\033[1;2D", kbShiftLeft},
-      {"kRIT", "\033[1;2C", kbShiftRight}};
-  int nextCode = KEY_MAX + 1;
-  for (const Extended& e : extended) {
-    const char* described = tigetstr(const_cast<char*>(e.capability));
-    int code = 0;
-    if (described != nullptr && described != reinterpret_cast<char*>(-1)) code = key_defined(described);
-    if (code <= 0) {
-      code = key_defined(e.xtermSequence);
-      if (code <= 0) {
-        code = nextCode++;
-        define_key(e.xtermSequence, code);
-      }
-    }
-    keyMap_[code] = e.key;
+  static constexpr Named named[] = {{"kcuu1", kbUp},   {"kcud1", kbDown}, {"kcub1", kbLeft}, {"kcuf1", kbRight},
+                                    {"khome", kbHome}, {"kend", kbEnd},   {"kpp", kbPgUp},   {"knp", kbPgDn},
+                                    {"kich1", kbIns},  {"kdch1", kbDel},  {"kcbt", kbShiftTab}, {"kent", kbEnter}};
+  for (const Named& n : named) {
+    std::string sequence = describedString(n.capability);
+    if (!sequence.empty()) described_.push_back({std::move(sequence), n.key});
+  }
+  // Only F1 to F12 themselves: descriptions disagree on what F13 and up are.
+  for (int n = 1; n <= 12; ++n) {
+    std::string sequence = describedString(("kf" + std::to_string(n)).c_str());
+    if (!sequence.empty()) described_.push_back({std::move(sequence), static_cast<std::uint16_t>(kbF1 + n - 1)});
   }
 }
 
-void CursesBackend::writeRaw(const char* text) const {
+// Curses draws only this (taking the screen and clearing it); frames are written by the FrameWriter.
+void CursesBackend::takeScreen() {
+  refresh();
+  if (mouse_) writeRaw(kMouseOn);
+  updateSize();
+}
+
+void CursesBackend::writeRaw(std::string_view text) const {
   std::fflush(out_);
-  writeAll(text);
+  writeAll(fileno(out_), text);
 }
 
 void CursesBackend::updateSize() {
@@ -200,130 +254,115 @@ void CursesBackend::updateSize() {
 void CursesBackend::flush(const TFrameBuffer& frame) {
   if (!open_ || suspended_) return;
   const std::string out = writer_.update(frame);
-  if (!out.empty()) writeAll(out);
+  if (!out.empty()) writeAll(fileno(out_), out);
 }
 
-CursesBackend::Read CursesBackend::keyEvent(InputResult& result, std::uint16_t keyCode, std::uint8_t charCode,
-                                            std::uint8_t modifiers) {
-  result.kind = InputKind::Event;
-  result.event = TEvent{};
-  result.event.what = evKeyDown;
-  result.event.keyDown = {keyCode, charCode, modifiers};
-  return Read::Got;
-}
-
-CursesBackend::Read CursesBackend::readMouse(InputResult& result) {
-  MEVENT m{};
-  if (getmouse(&m) != OK) return Read::Ignored;
-  TEvent& e = result.event;
-  e = TEvent{};
-  e.mouse.where = {m.x, m.y};
-  if ((m.bstate & BUTTON_SHIFT) != 0) e.mouse.modifiers |= kbShift;
-  if ((m.bstate & BUTTON_CTRL) != 0) e.mouse.modifiers |= kbCtrlShift;
-  if ((m.bstate & BUTTON_ALT) != 0) e.mouse.modifiers |= kbAltShift;
-  if ((m.bstate & (BUTTON1_PRESSED | BUTTON3_PRESSED)) != 0) {
-    const std::uint8_t button = (m.bstate & BUTTON1_PRESSED) != 0 ? mbLeftButton : mbRightButton;
-    const auto now = std::chrono::steady_clock::now();
-    e.what = evMouseDown;
-    e.mouse.buttons = button;
-    e.mouse.doubleClick = button == mbLeftButton && e.mouse.where == lastDownAt_ && now - lastDown_ < kDoubleClickTime;
-    lastDown_ = e.mouse.doubleClick ? std::chrono::steady_clock::time_point{} : now;
-    lastDownAt_ = e.mouse.where;
-    buttonsHeld_ |= button;
-  } else if ((m.bstate & (BUTTON1_RELEASED | BUTTON3_RELEASED)) != 0) {
-    e.what = evMouseUp;
-    buttonsHeld_ = 0;
-  } else if ((m.bstate & BUTTON4_PRESSED) != 0) {
-    e.what = evMouseWheel;
-    e.mouse.wheel = -1;
-  } else if ((m.bstate & BUTTON5_PRESSED) != 0) {
-    e.what = evMouseWheel;
-    e.mouse.wheel = 1;
-  } else if ((m.bstate & REPORT_MOUSE_POSITION) != 0 && buttonsHeld_ != 0) {
-    e.what = evMouseMove;
-    e.mouse.buttons = buttonsHeld_;
-  } else {
-    return Read::Ignored;
-  }
-  result.kind = InputKind::Event;
-  return Read::Got;
-}
-
-CursesBackend::Read CursesBackend::readOne(InputResult& result) {
-  wint_t ch = 0;
-  const int got = wget_wch(input_, &ch);
-  if (got == ERR) return Read::Nothing;
-  if (got == KEY_CODE_YES) {
-    if (ch == KEY_RESIZE) {
-      updateSize();
-      result.kind = InputKind::Resize;
-      return Read::Got;
+bool CursesBackend::mouseEvent(const MouseReport& report, TEvent& event) {
+  event = TEvent{};
+  event.mouse.where = report.where;
+  event.mouse.modifiers = report.modifiers;
+  switch (report.action) {
+    case MouseReport::Action::Press: {
+      if (report.button == 0) return false;
+      const auto now = Clock::now();
+      event.what = evMouseDown;
+      event.mouse.buttons = report.button;
+      event.mouse.doubleClick =
+          report.button == mbLeftButton && report.where == lastDownAt_ && now - lastDown_ < kDoubleClickTime;
+      lastDown_ = event.mouse.doubleClick ? Clock::time_point{} : now;
+      lastDownAt_ = report.where;
+      buttonsHeld_ |= report.button;
+      return true;
     }
-    if (ch == KEY_MOUSE) return readMouse(result);
-    const auto found = keyMap_.find(static_cast<int>(ch));
-    if (found == keyMap_.end()) return Read::Ignored;
-    const std::uint16_t key = found->second;
-    return keyEvent(result, key, key < 0x100 ? static_cast<std::uint8_t>(key) : 0, 0);
+    case MouseReport::Action::Release:
+      if (buttonsHeld_ == 0) return false;
+      event.what = evMouseUp;
+      buttonsHeld_ = 0;
+      return true;
+    case MouseReport::Action::Move:
+      if (buttonsHeld_ == 0) return false;
+      event.what = evMouseMove;
+      event.mouse.buttons = buttonsHeld_;
+      return true;
+    case MouseReport::Action::WheelUp:
+    case MouseReport::Action::WheelDown:
+      event.what = evMouseWheel;
+      event.mouse.wheel = report.action == MouseReport::Action::WheelUp ? -1 : 1;
+      return true;
   }
-  if (ch == kbEsc) {
-    wint_t next = 0;
-    const int more = wget_wch(input_, &next);
-    if (more == OK) {
-      if (next < 0x80 && altCode(static_cast<char>(next)) != kbNoKey)
-        return keyEvent(result, altCode(static_cast<char>(next)), 0, kbAltShift);
-      if (next >= '0' && next <= '9') return keyEvent(result, static_cast<std::uint16_t>(kbAlt0 + (next - '0')), 0, kbAltShift);
-      if (next == ' ') return keyEvent(result, kbAltSpace, 0, kbAltShift);
-      if (next == '-') return keyEvent(result, kbAltMinus, 0, kbAltShift);
-      unget_wch(static_cast<wchar_t>(next));
-    } else if (more == KEY_CODE_YES) {
-      ungetch(static_cast<int>(next));  // a function key after Esc is taken as it is
-    }
-    return keyEvent(result, kbEsc, kbEsc, 0);
-  }
-  if (ch == '\r' || ch == '\n') return keyEvent(result, kbEnter, kbEnter, 0);
-  if (ch == 127 || ch == 8) return keyEvent(result, kbBack, kbBack, 0);
-  if (ch < 32) return keyEvent(result, static_cast<std::uint16_t>(ch), static_cast<std::uint8_t>(ch), 0);
-  const auto typed = typedCp437(static_cast<char32_t>(ch));
-  if (!typed) return Read::Ignored;
-  return keyEvent(result, *typed, *typed, 0);
+  return false;
 }
 
-InputResult CursesBackend::waitInput(std::chrono::steady_clock::time_point deadline) {
-  InputResult result;
+void CursesBackend::readBytes() {
+  char bytes[4096];
+  const ssize_t n = read(fd_, bytes, sizeof bytes);
+  if (n > 0) {
+    pending_.append(bytes, static_cast<std::size_t>(n));
+    lastByteAt_ = Clock::now();
+  } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+    lost_ = true;  // end of file or a read error: the terminal is gone
+  }
+}
+
+void CursesBackend::decodePending() {
+  const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastByteAt_);
+  const DecodedBytes decoded = decodeKeys(pending_, since, described_, utf8_);
+  pending_.erase(0, decoded.used);
+  if (pending_.size() > kLongestSequence) pending_.clear();
+  for (const DecodedInput& input : decoded.inputs) {
+    TEvent event;
+    if (input.kind == DecodedInput::Kind::Mouse) {
+      if (!mouseEvent(input.mouse, event)) continue;
+    } else {
+      event.what = evKeyDown;
+      event.keyDown = input.key;
+    }
+    events_.push_back(event);
+  }
+}
+
+InputResult CursesBackend::waitInput(Clock::time_point deadline) {
   for (;;) {
-    const Read read = readOne(result);
-    if (read == Read::Got) return result;
-    if (read == Read::Ignored) continue;
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= deadline) return InputResult{};
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
-    pollfd fds[2] = {{fd_, POLLIN, 0}, {TerminalGuard::signalFd(), POLLIN, 0}};
-    const int ready = poll(fds, 2, static_cast<int>(wait));
-    if (ready < 0) continue;  // a signal: its byte is on the pipe
-    if (ready == 0) return InputResult{};
-    if ((fds[1].revents & POLLIN) != 0) {
-      const TerminalGuard::Pending pending = TerminalGuard::take();
-      if (pending.terminate) return InputResult{InputKind::Terminate, {}};
-      if (pending.resize) {
-        updateSize();
-        return InputResult{InputKind::Resize, {}};
+    if (!events_.empty()) {
+      InputResult result{InputKind::Event, events_.front()};
+      events_.pop_front();
+      return result;
+    }
+    if (lost_) return InputResult{InputKind::Terminate, {}};
+    const auto now = Clock::now();
+    auto until = deadline;
+    if (!pending_.empty()) until = std::min(until, lastByteAt_ + kSequenceGap);
+    const auto wait = until <= now ? 0 : std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count() + 1;
+    switch (waitForInput(fd_, TerminalGuard::signalFd(), static_cast<int>(wait))) {
+      case Readiness::Signal: {
+        const TerminalGuard::Pending signals = TerminalGuard::take();
+        if (signals.terminate) return InputResult{InputKind::Terminate, {}};
+        if (signals.resize) {
+          updateSize();
+          return InputResult{InputKind::Resize, {}};
+        }
+        continue;
       }
+      case Readiness::Bytes:
+        readBytes();
+        break;
+      case Readiness::Timeout:
+        break;
+      case Readiness::Lost:
+        lost_ = true;
+        continue;
     }
-    if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return InputResult{InputKind::Terminate, {}};
-    if ((fds[0].revents & POLLIN) != 0) {
-      int available = 0;
-      if (ioctl(fd_, FIONREAD, &available) == 0 && available == 0) return InputResult{InputKind::Terminate, {}};
-    }
+    if (!pending_.empty()) decodePending();
+    if (events_.empty() && !lost_ && Clock::now() >= deadline) return InputResult{};
   }
 }
 
 void CursesBackend::leaveScreen() {
-  writeRaw(kDragReportingOff);
+  if (mouse_) writeRaw(kMouseOff);
   // The frames hid the cursor behind curses' back; it is shown again here.
-  const char* cnorm = tigetstr("cnorm");
-  if (cnorm != nullptr && cnorm != reinterpret_cast<char*>(-1)) writeRaw(cnorm);
-  mousemask(0, nullptr);
+  writeRaw(describedString("cnorm"));
   endwin();
+  writeRaw(clearOnLeaving_);
 }
 
 void CursesBackend::suspend() {
@@ -337,10 +376,7 @@ void CursesBackend::resume() {
   if (!open_ || !suspended_) return;
   suspended_ = false;
   TerminalGuard::setActive(true);
-  refresh();
-  mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
-  writeRaw(kDragReportingOn);
-  updateSize();
+  takeScreen();
   writer_.invalidate();
 }
 
@@ -348,8 +384,6 @@ void CursesBackend::close() {
   if (!open_) return;
   open_ = false;
   if (!suspended_) leaveScreen();
-  delwin(input_);
-  input_ = nullptr;
   TerminalGuard::setActive(false);
   delscreen(screen_);
   screen_ = nullptr;

@@ -2,37 +2,13 @@
 
 #include <curses.h>
 
-#include <cstring>
-
 #include "textutil/Cp437.h"
+#include "tv/terminal/TerminalDescription.h"
 
 namespace {
 
 // PC colour numbers to the terminal's (ANSI) colour numbers.
 constexpr int kAnsiColor[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// Without the delays ("$<5>") that descriptions of old terminals ask for:
-// emulators need none, and they are not part of what is sent.
-std::string withoutPadding(const char* s) {
-  std::string out;
-  for (; *s != '\0'; ++s) {
-    if (s[0] == '$' && s[1] == '<') {
-      const char* end = std::strchr(s, '>');
-      if (end != nullptr) {
-        s = end;
-        continue;
-      }
-    }
-    out += *s;
-  }
-  return out;
-}
-
-std::string capability(const char* name) {
-  const char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
-  return withoutPadding(s);
-}
 
 std::string withNumber(const std::string& format, int n) {
   if (format.empty()) return {};
@@ -85,20 +61,20 @@ int cursorStateOf(const TFrameBuffer& frame) {
 void FrameWriter::load(Colors colors, bool unicode) {
   colors_ = colors;
   unicode_ = unicode;
-  cup_ = capability("cup");
-  civis_ = capability("civis");
-  cnorm_ = capability("cnorm");
-  cvvis_ = capability("cvvis");
+  cup_ = describedString("cup");
+  civis_ = describedString("civis");
+  cnorm_ = describedString("cnorm");
+  cvvis_ = describedString("cvvis");
   if (cvvis_.empty()) cvvis_ = cnorm_;
-  enacs_ = capability("enacs");
-  smacs_ = capability("smacs");
-  rmacs_ = capability("rmacs");
-  const std::string sgr0 = capability("sgr0");
-  const std::string bold = capability("bold");
-  const std::string reverse = capability("rev");
-  const std::string underline = capability("smul");
-  const std::string setaf = capability("setaf");
-  const std::string setab = capability("setab");
+  enacs_ = describedString("enacs");
+  smacs_ = describedString("smacs");
+  rmacs_ = describedString("rmacs");
+  const std::string sgr0 = describedString("sgr0");
+  const std::string bold = describedString("bold");
+  const std::string reverse = describedString("rev");
+  const std::string underline = describedString("smul");
+  const std::string setaf = describedString("setaf");
+  const std::string setab = describedString("setab");
   for (int a = 0; a < 256; ++a) {
     const int fg = a & 0x0F;
     const int bg = (a >> 4) & 0x0F;
@@ -143,7 +119,8 @@ void FrameWriter::appendGlyph(std::string& out, std::uint8_t ch) const {
 
 void FrameWriter::appendCursor(std::string& out, const TFrameBuffer& frame) {
   const int state = cursorStateOf(frame);
-  if (frame.cursorVisible) appendMove(out, cup_, frame.cursor.x, frame.cursor.y);
+  // Hidden or not, the cursor stands where the focus is: screen readers follow it.
+  appendMove(out, cup_, frame.cursor.x, frame.cursor.y);
   if (state != cursorState_) {
     out += state == 0 ? civis_ : state == 2 ? cvvis_ : cnorm_;
     cursorState_ = state;

@@ -1,6 +1,7 @@
 #include "tv/terminal/TerminalGuard.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -16,6 +17,8 @@ bool haveTermios = false;
 volatile sig_atomic_t active = 0;
 int pipeFds[2] = {-1, -1};
 bool installed = false;
+char clearSequence[64] = {};
+std::size_t clearLength = 0;
 
 constexpr char kResizeByte = 'W';
 constexpr char kTerminateByte = 'T';
@@ -68,6 +71,11 @@ void TerminalGuard::install(int fd) {
   std::atexit(atExit);
 }
 
+void TerminalGuard::setClearSequence(std::string_view sequence) {
+  clearLength = sequence.size() < sizeof clearSequence ? sequence.size() : 0;
+  sequence.copy(clearSequence, clearLength);
+}
+
 void TerminalGuard::setActive(bool on) { active = on ? 1 : 0; }
 
 int TerminalGuard::signalFd() { return pipeFds[0]; }
@@ -88,6 +96,7 @@ TerminalGuard::Pending TerminalGuard::take() {
 void TerminalGuard::restore() {
   if (active == 0 || ttyFd < 0) return;
   active = 0;
-  [[maybe_unused]] const ssize_t n = write(ttyFd, kRestoreSequence, sizeof kRestoreSequence - 1);
+  [[maybe_unused]] ssize_t n = write(ttyFd, kRestoreSequence, sizeof kRestoreSequence - 1);
+  if (clearLength > 0) n = write(ttyFd, clearSequence, clearLength);
   if (haveTermios) tcsetattr(ttyFd, TCSANOW, &savedTermios);
 }

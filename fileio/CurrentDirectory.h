@@ -1,0 +1,7 @@
+#pragma once
+
+#include <string>
+
+// Whether the file named by `path` ("Q.QSN", "./Q.QSN", "../exam/Q.QSN", an
+// absolute path...) lies directly in the current directory.
+bool LiesInCurrentDirectory(const std::string& path);

@@ -1,0 +1,23 @@
+#include "fileio/DirectoryLock.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+
+#include "fileio/OpenRegular.h"
+#include "fileio/Syscalls.h"
+
+DirectoryLock::DirectoryLock() {
+  fd_ = OpenRegularFile(kLockFileName, O_RDWR | O_CREAT, 0666);
+  if (!fd_.valid()) {
+    error_ = errno;
+    return;
+  }
+  if (Syscalls().LockExclusive(fd_.get()) == 0) {
+    state_ = State::Held;
+    return;
+  }
+  error_ = errno;
+  state_ = error_ == EAGAIN || error_ == EACCES ? State::Busy : State::NotCreated;
+  fd_ = UniqueFd();
+}

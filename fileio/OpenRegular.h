@@ -1,0 +1,13 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+#include "fileio/UniqueFd.h"
+
+// Opens `name` without following a symbolic link and without blocking on a
+// FIFO or device, and keeps it only if it is a regular file; then it blocks
+// as usual again. Otherwise an invalid UniqueFd, with errno ELOOP for a link,
+// EISDIR for a directory and EINVAL for anything else.
+UniqueFd OpenRegularFile(const std::string& name, int flags, mode_t mode = 0);

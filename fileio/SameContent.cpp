@@ -1,0 +1,35 @@
+#include "fileio/SameContent.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "fileio/FileIo.h"
+#include "fileio/OpenRegular.h"
+#include "fileio/Syscalls.h"
+
+namespace {
+
+bool SameBytesToTheEnd(int a, int b) {
+  char first[1 << 15];
+  char second[sizeof first];
+  for (;;) {
+    const ssize_t gotA = ReadFull(a, first, sizeof first);
+    const ssize_t gotB = ReadFull(b, second, sizeof second);
+    if (gotA < 0 || gotB < 0 || gotA != gotB) return false;
+    if (gotA == 0) return true;
+    if (std::memcmp(first, second, static_cast<std::size_t>(gotA)) != 0) return false;
+  }
+}
+
+}  // namespace
+
+bool HaveSameContent(const std::string& first, const std::string& second) {
+  const UniqueFd a = OpenRegularFile(first, O_RDONLY);
+  const UniqueFd b = OpenRegularFile(second, O_RDONLY);
+  if (!a.valid() || !b.valid()) return false;
+  struct stat infoA {}, infoB {};
+  if (Syscalls().Fstat(a.get(), &infoA) != 0 || Syscalls().Fstat(b.get(), &infoB) != 0) return false;
+  return infoA.st_size == infoB.st_size && SameBytesToTheEnd(a.get(), b.get());
+}

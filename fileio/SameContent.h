@@ -1,0 +1,7 @@
+#pragma once
+
+#include <string>
+
+// Whether two regular files hold the same bytes; false when either can't be
+// opened as a regular file or read.
+bool HaveSameContent(const std::string& first, const std::string& second);

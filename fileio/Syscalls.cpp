@@ -1,0 +1,46 @@
+#include "fileio/Syscalls.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+namespace {
+
+const SyscallTable kReal = {
+    .Open = [](const char* path, int flags, mode_t mode) { return open(path, flags, mode); },
+    .Close = close,
+    .Read = read,
+    .Write = write,
+    .Fsync = fsync,
+    .Fdatasync = fdatasync,
+    .Syncfs = syncfs,
+    .Rename = rename,
+    .RenameNoReplace = [](const char* from,
+                          const char* to) { return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE); },
+    .Link = link,
+    .Unlink = unlink,
+    .Fstat = fstat,
+    .Lstat = lstat,
+    .Ftruncate = ftruncate,
+    .Lseek = lseek,
+    .Fchmod = fchmod,
+    .Fchown = fchown,
+    .MakeTemporary = mkostemp,
+    .GetStatusFlags = [](int fd) { return fcntl(fd, F_GETFL); },
+    .SetStatusFlags = [](int fd, int flags) { return fcntl(fd, F_SETFL, flags); },
+    .LockExclusive =
+        [](int fd) {
+          struct flock whole {};
+          whole.l_type = F_WRLCK;
+          whole.l_whence = SEEK_SET;
+          return fcntl(fd, F_OFD_SETLK, &whole);
+        },
+};
+
+SyscallTable current = kReal;
+
+}  // namespace
+
+SyscallTable& Syscalls() { return current; }
+const SyscallTable& RealSyscalls() { return kReal; }

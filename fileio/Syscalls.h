@@ -1,0 +1,40 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+// Every system call of fileio goes through this table, so that a test can
+// make any one of them fail with a chosen errno. Code outside fileio that
+// touches the disk calls fileio's functions, or this table, never libc.
+struct SyscallTable {
+  int (*Open)(const char* path, int flags, mode_t mode);
+  int (*Close)(int fd);
+  ssize_t (*Read)(int fd, void* buffer, size_t count);
+  ssize_t (*Write)(int fd, const void* bytes, size_t count);
+  int (*Fsync)(int fd);
+  int (*Fdatasync)(int fd);
+  int (*Syncfs)(int fd);
+  int (*Rename)(const char* from, const char* to);
+  // rename() that fails with EEXIST rather than replace `to`.
+  int (*RenameNoReplace)(const char* from, const char* to);
+  int (*Link)(const char* from, const char* to);
+  int (*Unlink)(const char* path);
+  int (*Fstat)(int fd, struct stat* info);
+  int (*Lstat)(const char* path, struct stat* info);
+  int (*Ftruncate)(int fd, off_t length);
+  off_t (*Lseek)(int fd, off_t offset, int whence);
+  int (*Fchmod)(int fd, mode_t mode);
+  int (*Fchown)(int fd, uid_t owner, gid_t group);
+  // mkostemp(): a new file from a name template ending in "XXXXXX".
+  int (*MakeTemporary)(char* nameTemplate, int flags);
+  // fcntl(F_GETFL / F_SETFL).
+  int (*GetStatusFlags)(int fd);
+  int (*SetStatusFlags)(int fd, int flags);
+  // An exclusive lock on the whole file, taken at once or not at all (F_OFD_SETLK).
+  int (*LockExclusive)(int fd);
+};
+
+// The table in use; tests swap entries and put them back.
+SyscallTable& Syscalls();
+// The table of the real calls.
+const SyscallTable& RealSyscalls();

@@ -1,0 +1,43 @@
+#include "fileio/Wildcard.h"
+
+#include <dirent.h>
+
+namespace {
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameFolded(char a, char b) { return UpperAscii(a) == UpperAscii(b); }
+
+}  // namespace
+
+bool MatchesWildcard(std::string_view pattern, std::string_view name) {
+  if (name.empty() || name.front() == '.') return false;
+  // Backtracking to the last "*" only: linear in practice, never exponential.
+  std::size_t p = 0, n = 0, starAt = std::string_view::npos, resumeAt = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      starAt = p++;
+      resumeAt = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || SameFolded(pattern[p], name[n]))) {
+      ++p;
+      ++n;
+    } else if (starAt != std::string_view::npos) {
+      p = starAt + 1;
+      n = ++resumeAt;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+std::vector<std::string> ListMatchingFiles(const std::string& directory, const std::string& pattern) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = readdir(dir))
+    if (MatchesWildcard(pattern, entry->d_name)) names.push_back(entry->d_name);
+  closedir(dir);
+  return names;
+}

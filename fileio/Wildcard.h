@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// "*" and "?" wildcards ("*.QSN"), matched with ASCII case folding whatever
+// the locale. A name that starts with "." never matches: the chooser and the
+// conversion see the same files, and hidden files (our temporaries among
+// them) take no part.
+bool MatchesWildcard(std::string_view pattern, std::string_view name);
+
+// The entries of `directory` whose names match, in the order the directory
+// returns them.
+std::vector<std::string> ListMatchingFiles(const std::string& directory, const std::string& pattern);

@@ -1,0 +1,132 @@
+// Many runs started in one exam directory: one of them has it, the others
+// say so and touch nothing.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/AdminProcess.h"
+#include "tests/support/ExamSteps.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/Tmux.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The box wraps its text: the words of its first line.
+constexpr char kBusy[] = "An exam is already running in this";
+constexpr char kQuestion[] = "Q: What is 6 times 7?\r\nA:6*7\r\n";
+constexpr int kRuns = 30;
+
+fs::path BuildDir() {
+  const char* build = std::getenv("EXAM_BUILD_DIR");
+  return build ? fs::path(build) : fs::path();
+}
+
+class RoomTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(BuildDir() / "KOR0301.EXE"));
+    fs::copy_file(BuildDir() / "KOR0301.EXE", dir.Path() / "KOR0301.EXE");
+    // The question lives encoded, as between runs: only the run that has the directory decodes it.
+    dir.Write("MULT.QSN", kQuestion);
+    ASSERT_EQ(RunAdmin({"encode", "MULT.QSN", ".QSX"}, dir.Path()).exit, 0);
+    fs::remove(dir.Path() / "MULT.QSN");
+  }
+
+  std::unique_ptr<TmuxSession> Start() const {
+    TmuxSession::Options options;
+    options.Command = {(dir.Path() / "KOR0301.EXE").string()};
+    options.WorkingDirectory = dir.Path();
+    auto session = std::make_unique<TmuxSession>(options);
+    EXPECT_TRUE(session->Started());
+    return session;
+  }
+
+  // Waits until the session shows the sign-in or the busy box; true for the sign-in.
+  static bool SignsIn(const TmuxSession& run) {
+    for (int tries = 0; tries < 400; ++tries) {
+      if (run.ScreenContains("Last Name")) return true;
+      if (run.ScreenContains(kBusy)) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "neither the sign-in nor the busy box\n" << run.Screen();
+    return false;
+  }
+
+  static void ExpectBusyEnd(const TmuxSession& run) {
+    EXPECT_TRUE(run.ScreenContains("directory. Call the proctor.")) << run.Screen();
+    run.SendKeys({"Enter"});
+    ASSERT_TRUE(run.WaitForExit()) << run.Screen();
+    EXPECT_EQ(run.ExitCode(), 75);
+  }
+
+  TempDir dir;
+};
+
+TEST_F(RoomTest, OfThirtyRunsStartedAtOnceExactlyOneSignsInAndTheOthersTouchNothing) {
+  std::vector<std::unique_ptr<TmuxSession>> runs;
+  for (int i = 0; i < kRuns; ++i) runs.push_back(Start());
+  std::vector<TmuxSession*> busy;
+  TmuxSession* running = nullptr;
+  for (const auto& run : runs) {
+    if (!SignsIn(*run)) {
+      busy.push_back(run.get());
+    } else {
+      EXPECT_EQ(running, nullptr) << "a second run signed in";
+      running = run.get();
+    }
+  }
+  ASSERT_NE(running, nullptr);
+  EXPECT_EQ(busy.size(), static_cast<std::size_t>(kRuns - 1));
+
+  // The one that runs signs in and chooses while the others end.
+  running->SendText("smith");
+  running->SendKeys({"Enter"});
+  ASSERT_TRUE(running->WaitForText("MULT.QSN"));
+  for (TmuxSession* run : busy) ExpectBusyEnd(*run);
+  EXPECT_TRUE(dir.Exists("MULT.QSN"));
+  EXPECT_TRUE(dir.Exists("SMITH.GD$"));
+  ASSERT_TRUE(ChooseQuestionFile(*running, "MULT.QSN", "What is 6 times 7?"));
+  ASSERT_TRUE(GiveAnswer(*running, "42", "Good Answer."));
+  running->SendKeys({"Enter"});
+  ASSERT_TRUE(running->WaitForText("Choose a Question"));
+  running->SendKeys({"Escape"});
+  ASSERT_TRUE(QuitExam(*running));
+  EXPECT_EQ(running->ExitCode(), 0);
+
+  EXPECT_FALSE(dir.Exists("SMITH.GD$"));
+  EXPECT_FALSE(dir.Exists("MULT.QSN"));
+  EXPECT_EQ(RunAdmin({"decode", "SMITH.GDX"}, dir.Path()).exit, 0);
+  const std::string log = dir.Read("SMITH.GD$");
+  EXPECT_NE(log.find("OPENING GRADE FILE"), std::string::npos) << log;
+  EXPECT_NE(log.find(":Student got correct answer.\r\n"), std::string::npos) << log;
+  EXPECT_EQ(RunAdmin({"decode", "MULT.QSX"}, dir.Path()).exit, 0);
+  EXPECT_EQ(dir.Read("MULT.QSN"), kQuestion);
+}
+
+TEST_F(RoomTest, AKilledRunLetsTheNextStartAtOnce) {
+  const auto first = Start();
+  ASSERT_TRUE(SignsIn(*first));
+  {
+    const auto second = Start();
+    EXPECT_FALSE(SignsIn(*second));
+    ExpectBusyEnd(*second);
+  }
+  ::kill(first->ProgramPid(), SIGKILL);
+  ASSERT_TRUE(first->WaitForExit());
+  const auto next = Start();
+  ASSERT_TRUE(SignInUntilChooserLists(*next, "jones", "MULT.QSN"));
+  next->SendKeys({"Escape"});
+  ASSERT_TRUE(QuitExam(*next));
+  EXPECT_EQ(next->ExitCode(), 0);
+}
+
+}  // namespace

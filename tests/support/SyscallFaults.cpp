@@ -1,0 +1,67 @@
+#include "tests/support/SyscallFaults.h"
+
+#include <cerrno>
+
+namespace {
+
+struct FaultState {
+  int calls[static_cast<int>(Syscall::Count)] = {};
+  Syscall which = Syscall::Count;
+  int nth = 0;
+  int error = 0;
+  bool fired = false;
+
+  bool FailsNow(Syscall call) {
+    const int number = ++calls[static_cast<int>(call)];
+    if (call != which || number != nth) return false;
+    fired = true;
+    errno = error;
+    return true;
+  }
+};
+
+FaultState state;
+
+template <typename>
+struct Wrapper;
+
+template <typename R, typename... A>
+struct Wrapper<R (*)(A...)> {
+  template <Syscall Call, R (*SyscallTable::*Entry)(A...)>
+  static R Make(A... args) {
+    if (state.FailsNow(Call)) return static_cast<R>(-1);
+    return (RealSyscalls().*Entry)(args...);
+  }
+};
+
+}  // namespace
+
+const char* SyscallName(Syscall call) {
+  switch (call) {
+#define EXAM_SYSCALL_NAME(name) \
+  case Syscall::name:           \
+    return #name;
+    EXAM_SYSCALL_ENTRIES(EXAM_SYSCALL_NAME)
+#undef EXAM_SYSCALL_NAME
+    case Syscall::Count:
+      break;
+  }
+  return "?";
+}
+
+SyscallFaults::SyscallFaults(Syscall which, int nth, int error) {
+  state = FaultState{};
+  state.which = which;
+  state.nth = nth;
+  state.error = error;
+#define EXAM_SYSCALL_WRAP(name) \
+  Syscalls().name = &Wrapper<decltype(SyscallTable::name)>::Make<Syscall::name, &SyscallTable::name>;
+  EXAM_SYSCALL_ENTRIES(EXAM_SYSCALL_WRAP)
+#undef EXAM_SYSCALL_WRAP
+}
+
+SyscallFaults::~SyscallFaults() { Syscalls() = RealSyscalls(); }
+
+int SyscallFaults::Calls(Syscall which) const { return state.calls[static_cast<int>(which)]; }
+
+bool SyscallFaults::Fired() const { return state.fired; }
