@@ -12,7 +12,7 @@ class TextLineReader {
   static constexpr std::size_t kMaxLine = 80;
   // The longest line that can be asked for: a text's 255 characters written
   // in UTF-8, up to four bytes each.
-  static constexpr std::size_t kLongestLine = 4 * 255;
+  static constexpr std::size_t kLongestLine = std::size_t{4} * 255;
 
   explicit TextLineReader(int fd, std::size_t lineLimit = kMaxLine)
       : fd_(fd), lineLimit_(lineLimit < kLongestLine ? lineLimit : kLongestLine) {}
