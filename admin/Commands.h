@@ -10,3 +10,4 @@ int RunMatch(const std::vector<std::string>& args);
 int RunEncode(const std::vector<std::string>& args);
 int RunDecode(const std::vector<std::string>& args);
 int RunSetPassword(const std::vector<std::string>& args);
+int RunReport(const std::vector<std::string>& args);

@@ -21,6 +21,7 @@ constexpr AdminCommand kCommands[] = {
     {"encode", RunEncode, "encode a file"},
     {"decode", RunDecode, "decode a file"},
     {"set-password", RunSetPassword, "set the proctor password of an exam executable"},
+    {"report", RunReport, "show the results in grade logs as a table, CSV or JSON"},
 };
 
 void PrintCommands(std::FILE* out) {

@@ -24,9 +24,9 @@ std::string AskForAnswer(Dialogs& dialogs) {
 }
 
 void LogAttempt(LogSink& log, const std::string& answer) {
-  log.LogLine("Student answered question...");
+  log.LogLine(kAnswerHeader);
   log.LogLine(answer);
-  log.LogLine("--------=E=N=D===A=N=S=W=E=R=--------");
+  log.LogLine(kAnswerEnd);
 }
 
 // What went wrong with the marker, once the verdict is logged; nothing when all went well.
@@ -52,8 +52,8 @@ void AcceptAnswer(ExamState& state, LogSink& log, Dialogs& dialogs) {
   dialogs.MessageBox(MessageKind::Information, "Good Answer. Choose another question or Exit.");
   std::optional<SolvedMarking> marking;
   if (!state.KeepPlainFiles) marking = MarkQuestionSolved(state.Store.QuestionFileName);
-  log.LogLine("Student got correct answer.");
-  log.LogLine("--------=E=N=D===Q=U=E=S=T=I=O=N=--------");
+  log.LogLine(kCorrectAnswer);
+  log.LogLine(kQuestionEnd);
   if (marking) ShowMarking(*marking, state.Store.QuestionFileName, dialogs);
   state.QuestionSolved = true;
 }

@@ -14,7 +14,6 @@ namespace {
 
 // The message window holds 10 lines; later ones are dropped.
 constexpr std::size_t kMaxHintLines = 10;
-constexpr char kHelpRequested[] = "Student Requested (F1) Help";
 
 void AddHintLine(std::vector<std::string>& lines, std::string line) {
   if (lines.size() < kMaxHintLines) lines.push_back(std::move(line));

@@ -204,21 +204,51 @@ bool DecodeExactDataLine(TextLineReader& reader, Sink& out) {
 }
 
 // The data lines, the empty data line and the end line; the message of the
-// first fault, or nothing.
+// first fault, or nothing. `lines` counts the lines read.
 template <class Sink>
-const char* DecodeBody(TextLineReader& reader, Sink& out) {
+const char* DecodeBody(TextLineReader& reader, Sink& out, std::size_t& lines) {
   for (;;) {
+    ++lines;
     if (DecodeExactDataLine(reader, out)) continue;
     const std::string_view line = reader.ReadLine();
     if (line.empty()) return kBlankLine;
     if (line[0] == ' ' || line[0] == '`') break;
     if (const char* fault = DecodeDataLine(line, out)) return fault;
   }
+  ++lines;
   if (reader.AtEnd()) return kAbnormalEnd;
   const std::string_view last = reader.ReadLine();
   if (last.size() < 3 || last.substr(0, 3) != "end") return kAbnormalEnd;
   return nullptr;
 }
+
+template <class Sink>
+const char* DecodeBody(TextLineReader& reader, Sink& out) {
+  std::size_t lines = 0;
+  return DecodeBody(reader, out, lines);
+}
+
+// A decoder's output kept in memory.
+class MemoryOutput {
+ public:
+  void Write(const char* bytes, std::size_t count) {
+    std::memcpy(Room(count), bytes, count);
+    Wrote(count);
+  }
+  char* Room(std::size_t count) {
+    if (buffer_.size() < used_ + count) buffer_.resize(std::max(2 * buffer_.size(), used_ + count));
+    return buffer_.data() + used_;
+  }
+  void Wrote(std::size_t count) { used_ += count; }
+  std::string Take() {
+    buffer_.resize(used_);
+    return std::move(buffer_);
+  }
+
+ private:
+  std::string buffer_;
+  std::size_t used_ = 0;
+};
 
 // A decoder's output compared with a plain file's bytes instead of written.
 class PlainComparison {
@@ -273,16 +303,30 @@ struct HeaderName {
   CodecFailure failure = CodecFailure::None;
 };
 
-HeaderName ReadHeaderName(TextLineReader& reader, const std::string& encodedName) {
+// Reads up to the header line; its text, or nothing with the message in
+// `fault` (none when reading failed). `lines` counts the lines read.
+std::optional<std::string_view> FindHeader(TextLineReader& reader, std::size_t& lines, const char*& fault) {
   std::string_view line;
   do {
     if (reader.AtEnd()) {
-      if (reader.Failed()) return {{}, CantRead(encodedName), CodecFailure::IoError};
-      return {{}, kNoHeader, CodecFailure::BadData};
+      fault = reader.Failed() ? nullptr : kNoHeader;
+      return std::nullopt;
     }
     line = reader.ReadLine();
+    ++lines;
   } while (line.substr(0, 6) != "begin ");
-  const std::optional<Header> header = ParseHeader(line);
+  return line;
+}
+
+HeaderName ReadHeaderName(TextLineReader& reader, const std::string& encodedName) {
+  std::size_t lines = 0;
+  const char* fault = nullptr;
+  const std::optional<std::string_view> line = FindHeader(reader, lines, fault);
+  if (!line) {
+    if (fault == nullptr) return {{}, CantRead(encodedName), CodecFailure::IoError};
+    return {{}, fault, CodecFailure::BadData};
+  }
+  const std::optional<Header> header = ParseHeader(*line);
   if (!header) return {{}, kIncompleteHeader, CodecFailure::BadData};
   if (!HeaderNameFits(encodedName, header->name)) return {{}, kIllegalHeaderName, CodecFailure::BadData};
   return {header->name, {}};
@@ -437,4 +481,22 @@ PlainCopy ComparePlainCopy(const std::string& encodedName, int plainFd) {
   const PlainCopy copy = comparison.Outcome();
   if (copy == PlainCopy::Unreadable) return copy;
   return whole ? copy : PlainCopy::Other;
+}
+
+DecodedBytes DecodeToMemory(int encodedFd) {
+  DecodedBytes decoded;
+  TextLineReader reader(encodedFd);
+  const char* fault = nullptr;
+  const std::optional<std::string_view> line = FindHeader(reader, decoded.line, fault);
+  if (line && !ParseHeader(*line)) fault = kIncompleteHeader;
+  if (line && fault == nullptr) {
+    MemoryOutput out;
+    fault = DecodeBody(reader, out, decoded.line);
+    decoded.bytes = out.Take();
+  }
+  if (reader.Failed()) return decoded;
+  decoded.status = fault == nullptr ? DecodedBytes::Status::Complete : DecodedBytes::Status::Damaged;
+  decoded.fault = fault == nullptr ? "" : fault;
+  if (fault == nullptr) decoded.line = 0;
+  return decoded;
 }

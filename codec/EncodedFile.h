@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -76,3 +77,14 @@ std::string CantCreate(const std::string& name);
 std::string FileNameTaken(const std::string& name);
 std::string CantWrite(const std::string& name);
 std::string CantRead(const std::string& name);
+
+// What an encoded file holds, decoded into memory: nothing is written and the
+// header's name is not used.
+struct DecodedBytes {
+  enum class Status { Complete, Damaged, Unreadable };
+  Status status = Status::Unreadable;
+  std::string bytes;  // as far as the decoding got
+  std::string fault;  // Damaged: the message DecodeFile would show
+  std::size_t line = 0;  // Damaged: the encoded file's line where it stopped
+};
+DecodedBytes DecodeToMemory(int encodedFd);

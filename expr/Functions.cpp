@@ -98,9 +98,9 @@ FunctionResult ApplyFunction(int index, double argument) {
   return kFunctions.at(static_cast<std::size_t>(index)).Apply(argument);
 }
 
-FunctionResult ApplyExp(double x) {
+FunctionResult ApplyExp(double exponent) {
   // Both signs fault where e^|x| leaves the range of a double.
-  return std::isfinite(std::exp(std::fabs(x))) ? Result(std::exp(x)) : Fault();
+  return std::isfinite(std::exp(std::fabs(exponent))) ? Result(std::exp(exponent)) : Fault();
 }
 
 void SetConsoleWriter(ConsoleWriter writer) {

@@ -1,5 +1,6 @@
 #include "shell/CommentCommand.h"
 
+#include <algorithm>
 #include <string>
 
 #include "exam/Dialogs.h"
@@ -14,10 +15,17 @@ constexpr int kCommentMargin = 75;
 }  // namespace
 
 void CommentCommand(LogSink& log, Dialogs& dialogs) {
-  std::string comment = LimitText(dialogs.EditComment());
-  while (!comment.empty()) {
-    WrappedLine piece = WrapToMargin(comment, kCommentMargin, false);
-    log.LogLine(piece.Line);
-    comment = std::move(piece.Rest);
+  const std::string comment = LimitText(dialogs.EditComment());
+  // A line break of any form ends a piece: a reader of the log would take it as a line end.
+  std::size_t start = 0;
+  while (start < comment.size()) {
+    const std::size_t end = std::min(comment.find_first_of("\r\n", start), comment.size());
+    std::string line = comment.substr(start, end - start);
+    while (!line.empty()) {
+      WrappedLine piece = WrapToMargin(line, kCommentMargin, false);
+      log.LogLine(kCommentMark + piece.Line);
+      line = std::move(piece.Rest);
+    }
+    start = end < comment.size() && comment.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
   }
 }

@@ -3,5 +3,10 @@
 class Dialogs;
 class LogSink;
 
-// The comment dialog's text goes to the log in pieces of at most 75 characters.
+// Begins every line of a comment; no line of the program's own begins so.
+inline constexpr char kCommentMark[] = "Student comment: ";
+
+// The comment dialog's text goes to the log line by line as typed, each line
+// in pieces of at most 75 characters, each piece behind kCommentMark, so
+// that nothing a student types can read as one of the program's lines.
 void CommentCommand(LogSink& log, Dialogs& dialogs);

@@ -40,6 +40,7 @@ std::string SignIn(Dialogs& dialogs, GradeLog& log, const Clock& clock,
   const std::string logName = name + ".GD$";
   if (beforeOpening) beforeOpening(logName);
   log.Open(logName);
-  log.LogLine(DateText(clock.Now()) + "!!!!!!OPENING GRADE FILE!!!!!!!");
+  log.LogLine(DateText(clock.Now()) + kOpeningMark);
+  log.LogLine(kCommentsMarkedNotice);
   return name;
 }

@@ -19,7 +19,7 @@ TQuestionViewer::TQuestionViewer(const TRect& bounds, TScrollBar* horizontal, TS
 }
 
 void TQuestionViewer::draw() {
-  const TColorAttr color = static_cast<TColorAttr>(getColor(1));
+  const auto color = static_cast<TColorAttr>(getColor(1));
   for (int row = 0; row < size.y; ++row) {
     TDrawBuffer buffer(size.x);
     buffer.moveChar(0, ' ', color, size.x);

@@ -11,7 +11,7 @@ struct QuestionStore;
 // keeps no text of its own, so every open window shows the current question.
 class TQuestionViewer : public TScroller {
  public:
-  TQuestionViewer(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar, const QuestionStore& store);
+  TQuestionViewer(const TRect& bounds, TScrollBar* horizontal, TScrollBar* vertical, const QuestionStore& store);
   void draw() override;
 
  private:

@@ -34,6 +34,7 @@ class AdminExitStatusTest : public ::testing::Test {
     dir_.Write("TAKEN.GD$", "newer lines\r\n");
     dir_.Write("DAMAGED.QSX", "begin 644 DAMAGED.QSN\r\n#4\r\n");
     dir_.Write("NOHEADER.QSX", "just text\r\n");
+    dir_.Write("ADAMS.GD$", "11AM, 48 minutes:Saturday March 14, 2026!!!!!!OPENING GRADE FILE!!!!!!!\r\n");
   }
 
   TempDir dir_;
@@ -91,6 +92,12 @@ TEST_F(AdminExitStatusTest, EachCallExitsWithItsDocumentedStatus) {
       {{"set-password", "MISSING.EXE"}, 66, "abc\n"},
       {{"set-password", "LINK.EXE"}, 73, "abc\n"},
       {{"set-password"}, 64},
+      {{"report", "--version"}, 0},
+      {{"report", "--format", "csv", "ADAMS.GD$"}, 0},
+      {{"report", "--format", "csv", "DAMAGED.QSX"}, 65},
+      {{"report", "--format", "csv", "MISSING.GDX"}, 66},
+      {{"report", "--format", "xml", "ADAMS.GD$"}, 64},
+      {{"report"}, 64},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.words));
@@ -109,7 +116,7 @@ TEST_F(AdminExitStatusTest, EachCallExitsWithItsDocumentedStatus) {
 TEST_F(AdminExitStatusTest, VersionIsTheSameEverywhere) {
   const AdminResult main = RunAdmin({"--version"}, dir_.Path());
   ASSERT_EQ(main.out.rfind("exam-admin ", 0), 0u) << main.out;
-  for (const char* command : {"eval", "preview", "match", "encode", "decode", "set-password"}) {
+  for (const char* command : {"eval", "preview", "match", "encode", "decode", "set-password", "report"}) {
     const AdminResult run = RunAdmin({command, "--version"}, dir_.Path());
     EXPECT_EQ(run.out, main.out) << command;
     EXPECT_EQ(run.err, "") << command;

@@ -112,49 +112,40 @@ TEST_F(AppAnswer, CommentEscapedAtOnceLogsOneSpace) {
   exam.quit();
   exam.run();
   const std::vector<std::string> log = exam.logTexts();
-  ASSERT_FALSE(log.empty());
-  EXPECT_EQ(log.back(), " ");
-  EXPECT_NE(log[log.size() - 2], " ");
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log.back(), "Student comment:  ");
+  EXPECT_EQ(log[log.size() - 2].rfind("Student comment:", 0), std::string::npos);
 }
 
-TEST_F(AppAnswer, TypedCommentWithALineBreakIsLoggedInPiecesOfAtMost75) {
+TEST_F(AppAnswer, TypedCommentIsLoggedLineByLineInMarkedPiecesOfAtMost75) {
   const std::string first(60, 'a');
   const std::string second = "bbbb cccc dddd eeee ffff";
+  const std::string third = "Student got correct answer.";
   exam.signIn().choose("MULT.QSN");
   exam.screen.key(kbAltF4);
   // The memo opens with one space; the text goes after it.
-  exam.screen.key(kbCtrlEnd).text(first).key(kbEnter).text(second).key(kbEnter).text(first);
+  exam.screen.key(kbCtrlEnd).text(first).key(kbEnter).text(second).key(kbEnter).text(third).key(kbEnter).text(first);
   exam.at([&] { EXPECT_TRUE(exam.screen.contains(second)); });
   exam.screen.key(kbEsc);
   exam.quit();
   exam.run();
 
-  const std::string whole = " " + first + "\r\n" + second + "\r\n" + first;
+  const std::vector<std::string> log = exam.logTexts();
+  ASSERT_GE(log.size(), 4u);
+  const std::vector<std::string> comment(log.end() - 4, log.end());
+  EXPECT_EQ(comment, (std::vector<std::string>{"Student comment:  " + first, "Student comment: " + second,
+                                               "Student comment: " + third, "Student comment: " + first}));
+  // Every line of the file is a whole time-stamped line.
   const std::string bytes = exam.dir.Read("SMITH.GD$");
-  const std::size_t start = bytes.find(": " + first);
-  ASSERT_NE(start, std::string::npos) << bytes;
-  // Every piece is a 16-character time, ':' and at most 75 characters; the
-  // blank at each cut is dropped, so joined with one blank they give the text.
-  std::string joined;
-  int pieces = 0;
-  std::size_t at = start - 16;
-  while (at < bytes.size()) {
-    const std::size_t colon = at + 16;
-    ASSERT_EQ(bytes[colon], ':');
-    std::size_t end = bytes.find("\r\n", colon);
-    // A line break inside the comment reaches the log as it is: the piece goes on
-    // until the next time stamp.
-    while (end != std::string::npos && end + 2 < bytes.size() && bytes.compare(end + 2, 16, bytes, at, 16) != 0)
-      end = bytes.find("\r\n", end + 2);
+  std::size_t lines = 0;
+  for (std::size_t at = 0; at < bytes.size(); ++lines) {
+    const std::size_t end = bytes.find_first_of("\r\n", at);
     ASSERT_NE(end, std::string::npos);
-    const std::string piece = bytes.substr(colon + 1, end - colon - 1);
-    EXPECT_LE(piece.size(), 75u) << piece;
-    joined += (joined.empty() ? "" : " ") + piece;
-    ++pieces;
+    ASSERT_EQ(bytes.compare(end, 2, "\r\n"), 0);
+    EXPECT_EQ(bytes[at + 16], ':') << bytes.substr(at, end - at);
     at = end + 2;
   }
-  EXPECT_EQ(joined, whole);
-  EXPECT_GE(pieces, 2);
+  EXPECT_EQ(lines, log.size());
 }
 
 }  // namespace

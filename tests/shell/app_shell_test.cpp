@@ -165,7 +165,7 @@ TEST_F(AppShell, WindowKeysCommentZoomResizeAndClose) {
   EXPECT_TRUE(closed);
   const std::vector<std::string> log = exam.logTexts();
   ASSERT_FALSE(log.empty());
-  EXPECT_EQ(log.back(), " ");
+  EXPECT_EQ(log.back(), "Student comment:  ");
 }
 
 // Frame corners of a box: its top-left and bottom-right cells on the screen.

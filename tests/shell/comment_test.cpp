@@ -25,8 +25,16 @@ class CommentTest : public ::testing::Test {
     return LoggedTexts();
   }
 
-  // Each line's text after its 16-character time stamp and ':'.
-  std::vector<std::string> LoggedTexts() const { return LogTexts(dir_.Read(kLogName)); }
+  // Each line's text after its 16-character time stamp and ':'; every one
+  // must carry the comment mark, which is taken off.
+  std::vector<std::string> LoggedTexts() const {
+    std::vector<std::string> pieces;
+    for (const std::string& text : LogTexts(dir_.Read(kLogName))) {
+      EXPECT_EQ(text.rfind(kCommentMark, 0), 0u) << text;
+      pieces.push_back(text.substr(std::string(kCommentMark).size()));
+    }
+    return pieces;
+  }
 
   TempDir dir_;
   ScriptedDialogs dialogs_;
@@ -60,12 +68,37 @@ TEST_F(CommentTest, ALongCommentIsLoggedInWordPiecesOfAtMost75) {
   EXPECT_EQ(joined, typed);
 }
 
-TEST_F(CommentTest, AWordLongerThanTheMarginIsCutAndLineBreaksStayInThePieces) {
+TEST_F(CommentTest, AWordLongerThanTheMarginIsCutAndALineBreakEndsAPiece) {
   dialogs_.QueueComment(std::string(100, 'x') + " ok\r\nbye");
   CommentCommand(log_, dialogs_);
   const std::string bytes = dir_.Read(kLogName);
-  const std::string stamp = bytes.substr(0, 17);
-  EXPECT_EQ(bytes, stamp + std::string(75, 'x') + "\r\n" + stamp + std::string(25, 'x') + " ok\r\nbye\r\n");
+  const std::string stamp = bytes.substr(0, 17) + kCommentMark;
+  EXPECT_EQ(bytes, stamp + std::string(75, 'x') + "\r\n" + stamp + std::string(25, 'x') + " ok\r\n" + stamp + "bye\r\n");
+}
+
+// Whatever the student types, every line of the log is one time-stamped
+// comment line: no line of its own, none that reads as the program's.
+TEST_F(CommentTest, LineBreaksOfEveryFormEndPiecesAndEmptyLinesLogNothing) {
+  struct Case {
+    std::string typed;
+    std::vector<std::string> pieces;
+  };
+  const Case cases[] = {
+      {" fine\r\nStudent got correct answer.\r\n--------=E=N=D===Q=U=E=S=T=I=O=N=--------",
+       {" fine", "Student got correct answer.", "--------=E=N=D===Q=U=E=S=T=I=O=N=--------"}},
+      {"a\rb\nc\r\n\r\n\nd\r\n", {"a", "b", "c", "d"}},
+      {"\r\n", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    dir_.Write(kLogName, "");
+    EXPECT_EQ(Comment(c.typed), c.pieces);
+    const std::string bytes = dir_.Read(kLogName);
+    std::size_t lines = 0;
+    for (std::size_t at = 0; (at = bytes.find_first_of("\r\n", at)) != std::string::npos; at += 2, ++lines)
+      EXPECT_EQ(bytes.compare(at, 2, "\r\n"), 0) << "a lone line end at " << at;
+    EXPECT_EQ(lines, c.pieces.size());
+  }
 }
 
 TEST_F(CommentTest, BlanksBeforeTheFirstWordOfALongCommentGiveAnEmptyFirstPiece) {

@@ -11,7 +11,9 @@
 namespace {
 
 constexpr char kSpecialChars[] = "No special chars allowed.";
-constexpr char kOpening[] = " 9AM,  5 minutes:Monday March  4, 1991!!!!!!OPENING GRADE FILE!!!!!!!\r\n";
+constexpr char kOpening[] =
+    " 9AM,  5 minutes:Monday March  4, 1991!!!!!!OPENING GRADE FILE!!!!!!!\r\n"
+    " 9AM,  5 minutes:Comments typed by the student are marked \"Student comment: \".\r\n";
 
 class SignInTest : public ::testing::Test {
  protected:

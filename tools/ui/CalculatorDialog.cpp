@@ -18,7 +18,7 @@ TCalculatorDisplay::TCalculatorDisplay(const TRect& bounds) : TView(bounds) {
 }
 
 void TCalculatorDisplay::draw() {
-  const TColorAttr color = static_cast<TColorAttr>(getColor(1));
+  const auto color = static_cast<TColorAttr>(getColor(1));
   TDrawBuffer row(size.x);
   row.moveStr(0, CalculatorDisplayRow(calculator_, size.x), color);
   writeLine(0, 0, size.x, 1, row);

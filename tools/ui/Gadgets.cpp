@@ -6,7 +6,7 @@ constexpr int kGadgetWidth = 9;
 constexpr std::uint8_t kGadgetColor = 2;
 
 void drawRow(TView& view, const std::string& text) {
-  const TColorAttr color = static_cast<TColorAttr>(view.getColor(kGadgetColor));
+  const auto color = static_cast<TColorAttr>(view.getColor(kGadgetColor));
   TDrawBuffer row(view.size.x);
   row.moveChar(0, ' ', color, view.size.x);
   row.moveStr(0, std::string_view(text).substr(0, static_cast<std::size_t>(view.size.x)), color);

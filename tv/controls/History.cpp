@@ -103,10 +103,9 @@ void THistory::draw() {
 
 void THistory::handleEvent(TEvent& event) {
   TView::handleEvent(event);
-  if (event.what == evMouseDown && containsMouse(event)) {
-    clearEvent(event);
-    openList();
-  } else if (event.what == evKeyDown && event.keyDown.keyCode == kbDown && link->getState(sfFocused)) {
+  const bool clicked = event.what == evMouseDown && containsMouse(event);
+  const bool downKey = event.what == evKeyDown && event.keyDown.keyCode == kbDown && link->getState(sfFocused);
+  if (clicked || downKey) {
     clearEvent(event);
     openList();
   } else if (event.what == evBroadcast && event.message.command == cmRecordHistory) {

@@ -45,7 +45,7 @@ class THistoryWindow : public TDialog {
 // broadcasts cmRecordHistory.
 class THistory : public TView {
  public:
-  THistory(const TRect& bounds, TInputLine* link, int historyId);
+  THistory(const TRect& bounds, TInputLine* input, int listId);
 
   void openList();
 

@@ -9,7 +9,7 @@
 // linked control; the label shows highlighted while that control has the focus.
 class TLabel : public TStaticText {
  public:
-  TLabel(const TRect& bounds, std::string text, TView* link);
+  TLabel(const TRect& bounds, std::string text, TView* target);
 
   void draw() override;
   void handleEvent(TEvent& event) override;

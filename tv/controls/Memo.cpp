@@ -111,7 +111,7 @@ void TMemo::deleteChar() {
   if (cursorAt_.x < lineLength(cursorAt_.y)) {
     line().erase(static_cast<std::size_t>(cursorAt_.x), 1);
   } else if (cursorAt_.y < lastLine()) {
-    line() += lines_[static_cast<std::size_t>(cursorAt_.y + 1)];
+    line() += lines_[static_cast<std::size_t>(cursorAt_.y) + 1];
     lines_.erase(lines_.begin() + cursorAt_.y + 1);
   }
 }

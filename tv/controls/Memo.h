@@ -15,7 +15,7 @@ class TScrollBar;
 // at the limit. Tied to a vertical scroll bar.
 class TMemo : public TView {
  public:
-  TMemo(const TRect& bounds, TScrollBar* vScrollBar, int bufSize);
+  TMemo(const TRect& bounds, TScrollBar* bar, int limit);
 
   // The whole text, line breaks as CR LF.
   std::string getText() const;

@@ -13,10 +13,10 @@ struct TMenu;
 // ("Alt-X"), a sub-menu, or a separator line (empty name).
 class TMenuItem {
  public:
-  TMenuItem(std::string name, Command command, std::uint16_t keyCode, std::uint16_t helpCtx = hcNoContext,
-            std::string param = {});
-  TMenuItem(std::string name, std::uint16_t keyCode, std::unique_ptr<TMenu> subMenu,
-            std::uint16_t helpCtx = hcNoContext);
+  TMenuItem(std::string itemName, Command itemCommand, std::uint16_t itemKey, std::uint16_t itemHelp = hcNoContext,
+            std::string itemParam = {});
+  TMenuItem(std::string itemName, std::uint16_t itemKey, std::unique_ptr<TMenu> items,
+            std::uint16_t itemHelp = hcNoContext);
 
   bool isSeparator() const { return name.empty(); }
 
@@ -71,7 +71,7 @@ std::uint16_t menuItemColors(const TView& view, bool selected, bool enabled);
 // and the look of items (normal, dimmed while disabled, selected).
 class TMenuView : public TView {
  public:
-  TMenuView(const TRect& bounds, TMenu* menu);
+  TMenuView(const TRect& bounds, TMenu* items);
 
   bool itemEnabled(const TMenuItem& item) const;
   // The item bound to the key anywhere in `menu` and its sub-menus.
@@ -119,7 +119,7 @@ class TMenuBar : public TMenuView {
 // a box for a nested sub-menu).
 class TMenuBox : public TMenuView {
  public:
-  TMenuBox(const TRect& bounds, TMenu* menu);
+  TMenuBox(const TRect& bounds, TMenu* items);
 
   // The bounds for `menu` with its top-left corner at `where`, kept inside `limits`.
   static TRect boundsFor(const TMenu& menu, TPoint where, const TRect& limits);

@@ -7,7 +7,7 @@ class TScrollBar;
 // A view onto a larger area, scrolled by its two scroll bars and the keyboard.
 class TScroller : public TView {
  public:
-  TScroller(const TRect& bounds, TScrollBar* hScrollBar, TScrollBar* vScrollBar);
+  TScroller(const TRect& bounds, TScrollBar* horizontal, TScrollBar* vertical);
 
   void setLimit(int x, int y);
   void scrollTo(int x, int y);

@@ -11,7 +11,7 @@ constexpr char kCentreMark = '\x03';
 std::vector<WrappedRow> wrapStaticText(const std::string& text, int width, bool literal) {
   std::vector<WrappedRow> rows;
   if (width <= 0) return rows;
-  const std::size_t w = static_cast<std::size_t>(width);
+  const auto w = static_cast<std::size_t>(width);
   std::size_t pos = 0;
   while (pos < text.size()) {
     bool centred = false;

@@ -32,7 +32,7 @@ struct TStatusDef {
 // issues its command. An item whose command is disabled is dimmed and inert.
 class TStatusLine : public TView {
  public:
-  TStatusLine(const TRect& bounds, std::vector<TStatusDef> defs);
+  TStatusLine(const TRect& bounds, std::vector<TStatusDef> contexts);
 
   // The items for the help context of the focused view (null when none).
   const std::vector<TStatusItem>* currentItems() const;

@@ -17,10 +17,15 @@ struct TFrameBuffer {
 
   void resize(TPoint newSize) {
     size = newSize;
-    cells.assign(static_cast<std::size_t>(size.x * size.y), TScreenCell{});
+    cells.assign(static_cast<std::size_t>(size.x) * static_cast<std::size_t>(size.y), TScreenCell{});
   }
-  TScreenCell& at(int x, int y) { return cells[static_cast<std::size_t>(y * size.x + x)]; }
-  const TScreenCell& at(int x, int y) const { return cells[static_cast<std::size_t>(y * size.x + x)]; }
+  TScreenCell& at(int x, int y) { return cells[index(x, y)]; }
+  const TScreenCell& at(int x, int y) const { return cells[index(x, y)]; }
+
+ private:
+  std::size_t index(int x, int y) const {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(size.x) + static_cast<std::size_t>(x);
+  }
 };
 
 // What waiting for input can bring besides an event.

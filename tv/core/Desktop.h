@@ -4,7 +4,7 @@
 
 class TBackground : public TView {
  public:
-  TBackground(const TRect& bounds, std::uint8_t pattern);
+  TBackground(const TRect& bounds, std::uint8_t fill);
   void draw() override;
   const TPalette& getPalette() const override;
   std::uint8_t pattern;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The grade logs that report's operands name, read without writing or
+// locking anything, so that a running exam's directory is left as it is.
+
+struct GradeLogSource {
+  std::string path;     // as the operand gave it, joined with the names below it
+  std::string student;  // the file's name up to its first "."
+  std::string bytes;    // the plain log, decoded from the encoded form when that is what was read
+};
+
+struct CollectedLogs {
+  std::vector<GradeLogSource> logs;
+  std::vector<std::string> messages;  // "PATH: error: ..." and "PATH: warning: ..."
+  bool damaged = false;
+  bool unreadable = false;
+};
+
+// Each path is a log (".GDX" files are decoded in memory, anything else is
+// read as a plain log) or a directory, whose *.GD$ and *.GDX files are taken
+// and, with `recursive`, those of every directory below it. Where a
+// student's plain and encoded logs lie side by side, the plain one alone is
+// taken when it begins with the encoded one's content (a run in progress, or
+// one that ended without its exit conversion); otherwise both, with a warning.
+// Encoded logs that the exam's exit kept aside (NAME.GDX.OLD, .OLD2, ...)
+// hold sessions that no other copy holds: they are reported too, with a
+// warning.
+CollectedLogs CollectGradeLogs(const std::vector<std::string>& paths, bool recursive);

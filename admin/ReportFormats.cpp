@@ -1,0 +1,313 @@
+#include "admin/ReportFormats.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "textutil/Cp437.h"
+
+namespace {
+
+constexpr char kGuessMark = '~';
+
+// Code page 437 text with its control characters as ^X, in UTF-8.
+std::string Shown(std::string_view cp437) {
+  std::string escaped;
+  for (const char c : cp437) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32) {
+      escaped += '^';
+      escaped += static_cast<char>(byte + 64);
+    } else {
+      escaped += c;
+    }
+  }
+  return cp437ToUtf8(escaped);
+}
+
+std::size_t Columns(std::string_view utf8) {
+  return static_cast<std::size_t>(
+      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// `utf8` cut or padded to `width` columns; a cut text ends in "…".
+std::string Fit(const std::string& utf8, std::size_t width) {
+  if (Columns(utf8) <= width) return utf8 + std::string(width - Columns(utf8), ' ');
+  std::string cut;
+  std::size_t columns = 0;
+  for (const char c : utf8) {
+    const bool starts = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    if (starts && ++columns == width) break;
+    cut += c;
+  }
+  return cut + "\u2026";
+}
+
+std::string Moment(const LogMoment& at) { return MomentText(at.minutes) + (at.guessed ? kGuessMark : ' '); }
+
+// The time alone when it falls on the day of `day`, else date and time.
+std::string MomentAfter(const LogMoment& at, const LogMoment& day) {
+  const std::string text = MomentText(at.minutes);
+  const bool sameDay = text.substr(0, 10) == MomentText(day.minutes).substr(0, 10);
+  return (sameDay ? text.substr(11) : text.substr(5)) + (at.guessed ? kGuessMark : ' ');
+}
+
+std::string Counted(std::size_t count, const std::string& noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+std::string Duration(std::int64_t minutes) {
+  return std::to_string(minutes / 60) + ":" + (minutes % 60 < 10 ? "0" : "") + std::to_string(minutes % 60);
+}
+
+std::string JoinedTexts(const std::vector<LoggedText>& texts, std::string (*show)(std::string_view),
+                        const char* separator) {
+  std::string joined;
+  for (std::size_t i = 0; i < texts.size(); ++i) joined += (i == 0 ? "" : separator) + show(texts[i].text);
+  return joined;
+}
+
+bool AnyGuessed(const QuestionAttempt& a) {
+  bool guessed = a.posed.guessed || (a.solved && a.solved->guessed);
+  for (const LoggedText& t : a.answers) guessed = guessed || t.at.guessed;
+  for (const LoggedText& t : a.comments) guessed = guessed || t.at.guessed;
+  return guessed;
+}
+
+bool AllMarked(const ReadGradeLog& log) {
+  return std::all_of(log.sessions.begin(), log.sessions.end(), [](const LogSession& s) { return s.commentsMarked; });
+}
+
+void Print(std::FILE* out, const std::string& text) { std::fwrite(text.data(), 1, text.size(), out); }
+
+// --- CSV
+
+std::string CsvField(const std::string& utf8) {
+  if (utf8.find_first_of(",\"\r\n") == std::string::npos) return utf8;
+  std::string quoted = "\"";
+  for (const char c : utf8) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+std::string Utf8(std::string_view cp437) { return cp437ToUtf8(cp437); }
+
+void CsvRow(std::FILE* out, const std::vector<std::string>& fields) {
+  std::string row;
+  for (std::size_t i = 0; i < fields.size(); ++i) row += (i == 0 ? "" : ",") + CsvField(fields[i]);
+  Print(out, row + "\r\n");
+}
+
+// --- JSON, appended to one text
+
+void AppendJsonString(std::string& out, std::string_view cp437) {
+  out += '"';
+  for (const char c : cp437) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 32) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+      out += escape;
+    } else if (byte < 127) {
+      out += c;
+    } else {
+      appendUtf8(out, cp437ToUnicode(byte));
+    }
+  }
+  out += '"';
+}
+
+// {"at": ..., "guessed": ...} without its closing brace.
+void AppendJsonMomentFields(std::string& out, const LogMoment& at) {
+  out += R"({"at": ")" + MomentText(at.minutes, 'T') + R"(", "guessed": )" + (at.guessed ? "true" : "false");
+}
+
+void AppendJsonMoment(std::string& out, const LogMoment& at) {
+  AppendJsonMomentFields(out, at);
+  out += '}';
+}
+
+// A list with one item a line, `indent` being the list's own.
+template <class Item, class Append>
+void AppendJsonList(std::string& out, const std::vector<Item>& items, const std::string& indent, Append append) {
+  if (items.empty()) {
+    out += "[]";
+    return;
+  }
+  out += "[\n";
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    out += indent + "  ";
+    append(items[i], i);
+    out += i + 1 < items.size() ? ",\n" : "\n";
+  }
+  out += indent + "]";
+}
+
+void AppendJsonTexts(std::string& out, const std::vector<LoggedText>& texts, const std::string& indent) {
+  AppendJsonList(out, texts, indent, [&](const LoggedText& t, std::size_t) {
+    AppendJsonMomentFields(out, t.at);
+    out += ", \"text\": ";
+    AppendJsonString(out, t.text);
+    out += '}';
+  });
+}
+
+void AppendJsonSession(std::string& out, const LogSession& s, const std::string& in) {
+  out += "{\n" + in + "\"opened\": ";
+  AppendJsonMoment(out, s.opened);
+  out += ",\n" + in + "\"dateText\": ";
+  AppendJsonString(out, s.dateText);
+  out += ",\n" + in + "\"lastLine\": ";
+  AppendJsonMoment(out, s.lastLine);
+  out += ",\n" + in + "\"commentsMarked\": " + (s.commentsMarked ? "true" : "false");
+  out += ",\n" + in + "\"comments\": ";
+  AppendJsonTexts(out, s.comments, in);
+}
+
+void AppendJsonAttempt(std::string& out, const QuestionAttempt& a, std::size_t number, const std::string& in) {
+  out += "{\n" + in + "\"number\": " + std::to_string(number) + ",\n" + in +
+         "\"session\": " + std::to_string(a.session + 1) + ",\n" + in + "\"question\": ";
+  AppendJsonString(out, a.question);
+  out += ",\n" + in + "\"posed\": ";
+  AppendJsonMoment(out, a.posed);
+  out += ",\n" + in + "\"answers\": ";
+  AppendJsonTexts(out, a.answers, in);
+  out += ",\n" + in + "\"solved\": ";
+  if (a.solved)
+    AppendJsonMoment(out, *a.solved);
+  else
+    out += "null";
+  out += ",\n" + in + "\"helpRequests\": " + std::to_string(a.helpRequests) + ",\n" + in + "\"comments\": ";
+  AppendJsonTexts(out, a.comments, in);
+}
+
+void AppendJsonLog(std::string& out, const StudentReport& r) {
+  const std::string in = "    ";
+  const std::string inner = in + "    ";
+  const StudentTotals t = TotalsOf(r.log);
+  out += "{\n" + in + "\"student\": ";
+  AppendJsonString(out, r.student);
+  out += ",\n" + in + "\"path\": ";
+  AppendJsonString(out, r.path);
+  out += ",\n" + in + R"("totals": {"sessions": )" + std::to_string(t.sessions) +
+         ", \"questionsPosed\": " + std::to_string(t.posed) + ", \"solved\": " + std::to_string(t.solved) +
+         ", \"answers\": " + std::to_string(t.answers) + ", \"minutes\": " + std::to_string(t.minutes) + "},\n";
+  out += in + "\"sessions\": ";
+  AppendJsonList(out, r.log.sessions, in, [&](const LogSession& s, std::size_t) {
+    AppendJsonSession(out, s, inner);
+    out += "\n" + in + "  }";
+  });
+  out += ",\n" + in + "\"attempts\": ";
+  AppendJsonList(out, r.log.attempts, in, [&](const QuestionAttempt& a, std::size_t i) {
+    AppendJsonAttempt(out, a, i + 1, inner);
+    out += "\n" + in + "  }";
+  });
+  out += "\n  }";
+}
+
+}  // namespace
+
+StudentTotals TotalsOf(const ReadGradeLog& log) {
+  StudentTotals totals;
+  totals.sessions = log.sessions.size();
+  totals.posed = log.attempts.size();
+  for (const QuestionAttempt& a : log.attempts) {
+    totals.solved += a.solved ? 1 : 0;
+    totals.answers += a.answers.size();
+  }
+  if (!log.sessions.empty()) {
+    std::int64_t last = 0;
+    for (const LogSession& s : log.sessions) last = std::max(last, s.lastLine.minutes);
+    totals.minutes = last - log.sessions.front().opened.minutes;
+  }
+  return totals;
+}
+
+void PrintTable(const std::vector<StudentReport>& reports, int width, std::FILE* out) {
+  constexpr std::size_t kIndent = 2;
+  constexpr std::size_t kGap = 1;
+  constexpr std::size_t kNumber = 3;
+  constexpr std::size_t kHelp = 4;
+  constexpr std::size_t kComments = 8;
+  // As wide as the widest time: with a date only where it is not the day of the row.
+  std::size_t posedWidth = std::string("Posed").size();
+  std::size_t solvedWidth = std::string("Solved").size();
+  for (const StudentReport& report : reports)
+    for (const QuestionAttempt& a : report.log.attempts) {
+      posedWidth = std::max(posedWidth, MomentAfter(a.posed, report.log.sessions[a.session].opened).size());
+      if (a.solved) solvedWidth = std::max(solvedWidth, MomentAfter(*a.solved, a.posed).size());
+    }
+  const std::size_t fixed = kIndent + kNumber + posedWidth + solvedWidth + kHelp + kComments + 6 * kGap;
+  const std::size_t flexible = std::max<std::size_t>(static_cast<std::size_t>(std::max(width, 0)), fixed + 20) - fixed;
+  // Every line is cut to the width: below the narrowest table that cuts off the right-hand columns.
+  const std::size_t questionWidth = flexible * 3 / 5;
+  const std::size_t answersWidth = flexible - questionWidth;
+  const std::string gap(kGap, ' ');
+  const std::string indent(kIndent, ' ');
+  const auto line = [&](const std::string& utf8) {
+    const std::string fitted = Fit(utf8, static_cast<std::size_t>(std::max(width, 1)));
+    Print(out, fitted.substr(0, fitted.find_last_not_of(' ') + 1) + "\n");
+  };
+  bool guessed = false;
+  for (const StudentReport& report : reports) {
+    const StudentTotals totals = TotalsOf(report.log);
+    line(Shown(report.student) + "  " + Shown(report.path));
+    line(indent + Counted(totals.sessions, "session") + ", " + Counted(totals.posed, "question") + " posed, " +
+         std::to_string(totals.solved) + " solved, " + Counted(totals.answers, "answer") + ", time " +
+         Duration(totals.minutes));
+    for (const LogSession& s : report.log.sessions) {
+      guessed = guessed || s.lastLine.guessed;
+      line(indent + "session " + Moment(s.opened) + "to " + MomentAfter(s.lastLine, s.opened) +
+           (s.commentsMarked ? "" : " (comments not marked: they cannot be told from the program's lines)"));
+      for (const LoggedText& c : s.comments)
+        line(indent + indent + "comment " + MomentAfter(c.at, s.opened) + Shown(c.text));
+    }
+    line(indent + Fit("#", kNumber) + gap + Fit("Posed", posedWidth) + gap + Fit("Question", questionWidth) + gap +
+         Fit("Answers", answersWidth) + gap + Fit("Solved", solvedWidth) + gap + Fit("Help", kHelp) + gap + "Comments");
+    for (std::size_t i = 0; i < report.log.attempts.size(); ++i) {
+      const QuestionAttempt& a = report.log.attempts[i];
+      guessed = guessed || AnyGuessed(a);
+      const std::string answers =
+          std::to_string(a.answers.size()) + (a.answers.empty() ? "" : ": ") + JoinedTexts(a.answers, Shown, ", ");
+      line(indent + Fit(std::to_string(i + 1), kNumber) + gap +
+           Fit(MomentAfter(a.posed, report.log.sessions[a.session].opened), posedWidth) + gap +
+           Fit(Shown(a.question), questionWidth) + gap + Fit(answers, answersWidth) + gap +
+           Fit(a.solved ? MomentAfter(*a.solved, a.posed) : "no", solvedWidth) + gap +
+           Fit(std::to_string(a.helpRequests), kHelp) + gap + std::to_string(a.comments.size()));
+      for (const LoggedText& c : a.comments)
+        line(indent + std::string(kNumber, ' ') + gap + "comment " + MomentAfter(c.at, a.posed) + Shown(c.text));
+    }
+    Print(out, "\n");
+  }
+  if (guessed) line(std::string(1, kGuessMark) + " after a midnight the log does not show: the day is inferred");
+}
+
+void PrintCsv(const std::vector<StudentReport>& reports, std::FILE* out) {
+  CsvRow(out, {"student", "log", "session_opened", "comments_marked", "attempt", "question", "posed", "answers",
+               "answer_list", "solved", "solved_at", "help_requests", "comments", "times_guessed"});
+  for (const StudentReport& report : reports) {
+    const std::string student = Utf8(report.student);
+    const std::string path = Utf8(report.path);
+    if (report.log.attempts.empty()) {
+      const bool any = !report.log.sessions.empty();
+      CsvRow(out, {student, path, any ? MomentText(report.log.sessions.front().opened.minutes) : "",
+                   AllMarked(report.log) ? "yes" : "no", "", "", "", "0", "", "", "", "", "", ""});
+    }
+    for (std::size_t i = 0; i < report.log.attempts.size(); ++i) {
+      const QuestionAttempt& a = report.log.attempts[i];
+      const LogSession& s = report.log.sessions[a.session];
+      CsvRow(out, {student, path, MomentText(s.opened.minutes), s.commentsMarked ? "yes" : "no", std::to_string(i + 1),
+                   Utf8(a.question), MomentText(a.posed.minutes), std::to_string(a.answers.size()),
+                   JoinedTexts(a.answers, Utf8, " | "), a.solved ? "yes" : "no",
+                   a.solved ? MomentText(a.solved->minutes) : "", std::to_string(a.helpRequests),
+                   JoinedTexts(a.comments, Utf8, " | "), AnyGuessed(a) ? "yes" : "no"});
+    }
+  }
+}
+
+void PrintJson(const std::vector<StudentReport>& reports, std::FILE* out) {
+  std::string text = "{\"logs\": ";
+  AppendJsonList(text, reports, "", [&](const StudentReport& r, std::size_t) { AppendJsonLog(text, r); });
+  Print(out, text + "}\n");
+}

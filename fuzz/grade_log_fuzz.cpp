@@ -1,0 +1,32 @@
+// The report's reading of a grade log, and its three formats, on arbitrary
+// bytes; DecodeToMemory on the same bytes as an encoded log.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "admin/GradeLogReading.h"
+#include "admin/ReportFormats.h"
+#include "codec/EncodedFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static std::FILE* sink = std::fopen("/dev/null", "w");
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const std::vector<StudentReport> reports = {{"FUZZ", "FUZZ.GD$", ReadGradeLogBytes(bytes)}};
+  PrintTable(reports, 40, sink);
+  PrintCsv(reports, sink);
+  PrintJson(reports, sink);
+
+  int pipeEnds[2];
+  if (size > 60000 || pipe(pipeEnds) != 0) return 0;
+  if (write(pipeEnds[1], data, size) == static_cast<ssize_t>(size)) {
+    close(pipeEnds[1]);
+    const DecodedBytes decoded = DecodeToMemory(pipeEnds[0]);
+    ReadGradeLogBytes(decoded.bytes);
+  } else {
+    close(pipeEnds[1]);
+  }
+  close(pipeEnds[0]);
+  return 0;
+}
