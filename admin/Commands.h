@@ -7,6 +7,7 @@
 int RunEval(const std::vector<std::string>& args);
 int RunPreview(const std::vector<std::string>& args);
 int RunMatch(const std::vector<std::string>& args);
+int RunCheck(const std::vector<std::string>& args);
 int RunEncode(const std::vector<std::string>& args);
 int RunDecode(const std::vector<std::string>& args);
 int RunSetPassword(const std::vector<std::string>& args);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "textutil/Cp437.h"
 
@@ -40,6 +41,37 @@ std::string Fit(const std::string& utf8, std::size_t width) {
     cut += c;
   }
   return cut + "\u2026";
+}
+
+// The byte at which column `column` of `utf8` begins, or its size.
+std::size_t OffsetOfColumn(std::string_view utf8, std::size_t column) {
+  std::size_t columns = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i)
+    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80 && columns++ == column) return i;
+  return utf8.size();
+}
+
+// Free text in `width` columns, broken after a word where it can be; the
+// lines after the first are indented one step deeper than the first.
+std::vector<std::string> Wrapped(std::string_view utf8, std::size_t width) {
+  const std::size_t textStart = std::min(utf8.find_first_not_of(' '), utf8.size());
+  const std::string hang(std::min(textStart + 2, width / 2), ' ');
+  std::vector<std::string> lines;
+  std::string_view rest = utf8;
+  for (std::string prefix; !rest.empty(); prefix = hang) {
+    const std::size_t room = width - prefix.size();
+    if (Columns(rest) <= room) {
+      lines.push_back(prefix + std::string(rest));
+      break;
+    }
+    std::size_t cut = OffsetOfColumn(rest, room);
+    const std::size_t blank = rest.rfind(' ', cut);
+    const std::size_t words = prefix.empty() ? textStart : 0;
+    if (blank != std::string_view::npos && blank > words) cut = blank;
+    lines.push_back(prefix + std::string(rest.substr(0, cut)));
+    rest = rest.substr(std::min(rest.find_first_not_of(' ', cut), rest.size()));
+  }
+  return lines;
 }
 
 std::string Moment(const LogMoment& at) { return MomentText(at.minutes) + (at.guessed ? kGuessMark : ' '); }
@@ -245,9 +277,15 @@ void PrintTable(const std::vector<StudentReport>& reports, int width, std::FILE*
   const std::size_t answersWidth = flexible - questionWidth;
   const std::string gap(kGap, ' ');
   const std::string indent(kIndent, ' ');
-  const auto line = [&](const std::string& utf8) {
-    const std::string fitted = Fit(utf8, static_cast<std::size_t>(std::max(width, 1)));
+  const auto columns = static_cast<std::size_t>(std::max(width, 2));
+  // A row of the columns is cut to the width; any other line is wrapped.
+  const auto row = [&](const std::string& utf8) {
+    const std::string fitted = Fit(utf8, columns);
     Print(out, fitted.substr(0, fitted.find_last_not_of(' ') + 1) + "\n");
+  };
+  const auto line = [&](const std::string& utf8) {
+    for (const std::string& part : Wrapped(utf8, columns))
+      Print(out, part.substr(0, part.find_last_not_of(' ') + 1) + "\n");
   };
   bool guessed = false;
   for (const StudentReport& report : reports) {
@@ -263,18 +301,18 @@ void PrintTable(const std::vector<StudentReport>& reports, int width, std::FILE*
       for (const LoggedText& c : s.comments)
         line(indent + indent + "comment " + MomentAfter(c.at, s.opened) + Shown(c.text));
     }
-    line(indent + Fit("#", kNumber) + gap + Fit("Posed", posedWidth) + gap + Fit("Question", questionWidth) + gap +
-         Fit("Answers", answersWidth) + gap + Fit("Solved", solvedWidth) + gap + Fit("Help", kHelp) + gap + "Comments");
+    row(indent + Fit("#", kNumber) + gap + Fit("Posed", posedWidth) + gap + Fit("Question", questionWidth) + gap +
+        Fit("Answers", answersWidth) + gap + Fit("Solved", solvedWidth) + gap + Fit("Help", kHelp) + gap + "Comments");
     for (std::size_t i = 0; i < report.log.attempts.size(); ++i) {
       const QuestionAttempt& a = report.log.attempts[i];
       guessed = guessed || AnyGuessed(a);
       const std::string answers =
           std::to_string(a.answers.size()) + (a.answers.empty() ? "" : ": ") + JoinedTexts(a.answers, Shown, ", ");
-      line(indent + Fit(std::to_string(i + 1), kNumber) + gap +
-           Fit(MomentAfter(a.posed, report.log.sessions[a.session].opened), posedWidth) + gap +
-           Fit(Shown(a.question), questionWidth) + gap + Fit(answers, answersWidth) + gap +
-           Fit(a.solved ? MomentAfter(*a.solved, a.posed) : "no", solvedWidth) + gap +
-           Fit(std::to_string(a.helpRequests), kHelp) + gap + std::to_string(a.comments.size()));
+      row(indent + Fit(std::to_string(i + 1), kNumber) + gap +
+          Fit(MomentAfter(a.posed, report.log.sessions[a.session].opened), posedWidth) + gap +
+          Fit(Shown(a.question), questionWidth) + gap + Fit(answers, answersWidth) + gap +
+          Fit(a.solved ? MomentAfter(*a.solved, a.posed) : "no", solvedWidth) + gap +
+          Fit(std::to_string(a.helpRequests), kHelp) + gap + std::to_string(a.comments.size()));
       for (const LoggedText& c : a.comments)
         line(indent + std::string(kNumber, ' ') + gap + "comment " + MomentAfter(c.at, a.posed) + Shown(c.text));
     }

@@ -23,8 +23,8 @@ struct StudentTotals {
 };
 StudentTotals TotalsOf(const ReadGradeLog& log);
 
-// Aligned columns in `width` terminal columns; control characters of the
-// log's texts shown as ^X.
+// Aligned columns in `width` terminal columns (their rows cut to it, the
+// other lines wrapped); control characters of the log's texts shown as ^X.
 void PrintTable(const std::vector<StudentReport>& reports, int width, std::FILE* out);
 // RFC 4180, UTF-8: a header row, then one row per question attempt (one
 // with an empty attempt for a student who was posed none).

@@ -18,6 +18,7 @@ constexpr AdminCommand kCommands[] = {
     {"eval", RunEval, "evaluate an expression"},
     {"preview", RunPreview, "load a question file as a student would get it"},
     {"match", RunMatch, "check an answer against an accepted answer"},
+    {"check", RunCheck, "find the faults of question files at many draws"},
     {"encode", RunEncode, "encode a file"},
     {"decode", RunDecode, "decode a file"},
     {"set-password", RunSetPassword, "set the proctor password of an exam executable"},

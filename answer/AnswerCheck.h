@@ -1,9 +1,12 @@
 #pragma once
 
-#include <array>
 #include <string>
+#include <string_view>
+
+#include "expr/Evaluator.h"
 
 class Dialogs;
+class LetterValues;
 class RandomSource;
 struct QuestionStore;
 
@@ -14,6 +17,8 @@ bool AnswerPreCheck(const std::string& answer, const QuestionStore& store, Dialo
 bool AnswerMatches(const std::string& expected, const std::string& answer, double tolerance,
                    const QuestionStore& store, RandomSource& random);
 
-void NormaliseExpression(std::string& text, const std::string& answerLetterValue,
-                         const std::array<std::string, 26>& letterValues, bool answerLetterSet,
-                         char answerLetter);
+// One text of a comparison, normalised with the comparison's letter values
+// and the store's answer letter, and evaluated.
+Evaluation EvaluateWithLetters(std::string_view text, LetterValues& values, const QuestionStore& store);
+
+void NormaliseExpression(std::string& text, LetterValues& values, bool answerLetterSet, char answerLetter);

@@ -25,20 +25,25 @@ bool AcceptsHelp(Dialogs& dialogs) {
   return reply != "N";
 }
 
-// The "E2" lines after the "E1:" line at `first`, up to a line whose third
-// character is ":" (itself included) or "END OF QUESTION".
+// The "E2" lines of the block after the "E1:" line at `first`.
 std::vector<std::string> HintBlock(const std::vector<std::string>& lines, std::size_t first) {
   std::vector<std::string> hints;
-  for (std::size_t i = first + 1; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    if (HasPrefix(line, "E2")) AddHintLine(hints, line.size() > 4 ? line.substr(4) : std::string());
-    if (line.size() >= 3 && line[2] == ':') break;
-    if (UpperCaseText(line) == "END OF QUESTION") break;
-  }
+  const HintBlockSpan span = FindHintBlock(lines, first);
+  for (std::size_t i = first + 1; i < span.End; ++i)
+    if (HasPrefix(lines[i], "E2")) AddHintLine(hints, lines[i].size() > 4 ? lines[i].substr(4) : std::string());
   return hints;
 }
 
 }  // namespace
+
+HintBlockSpan FindHintBlock(const std::vector<std::string>& lines, std::size_t first) {
+  for (std::size_t i = first + 1; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.size() >= 3 && line[2] == ':') return {i + 1, true};
+    if (UpperCaseText(line) == "END OF QUESTION") return {i + 1, true};
+  }
+  return {lines.size(), false};
+}
 
 void ShowHelp(ExamState& state, LogSink& log, Dialogs& dialogs) {
   log.LogLine(kHelpRequested);

@@ -1,12 +1,19 @@
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "answer/AnswerCheck.h"
+#include "answer/LetterValues.h"
+#include "questions/QuestionStore.h"
 #include "textutil/Text.h"
 
+// Each step builds its text in one pass, in place on the stack. Where the
+// steps cut the growing text at 255 characters after every insertion, one
+// cut at the end of the pass gives the same text: an insertion only adds to
+// what lies after it.
 namespace {
 
 // Longer names that contain a shorter one come first, so "sin(" is never
@@ -19,125 +26,183 @@ constexpr std::array<std::string_view, 19> kFunctionNames = {
 constexpr char kProtectBit = static_cast<char>(0x80);
 
 bool IsNumeric(char c) { return (c >= '0' && c <= '9') || c == '.'; }
+constexpr bool IsSmallLetter(char c) { return c >= 'a' && c <= 'z'; }
+bool IsCapitalLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
-void InsertLimited(std::string& text, std::size_t position, char c) {
-  text.insert(position, 1, c);
-  text = LimitText(std::move(text));
+// A text that keeps the first 255 characters of whatever is put into it.
+class LimitedText {
+ public:
+  std::string_view View() const { return {chars_.data(), size_}; }
+  std::size_t Size() const { return size_; }
+  bool Empty() const { return size_ == 0; }
+  char operator[](std::size_t i) const { return chars_[i]; }
+  char& operator[](std::size_t i) { return chars_[i]; }
+
+  void Clear() { size_ = 0; }
+  void Push(char c) {
+    if (size_ < kMaxText) chars_[size_++] = c;
+  }
+  void Append(std::string_view text) {
+    const std::size_t count = std::min(text.size(), kMaxText - size_);
+    std::memcpy(chars_.data() + size_, text.data(), count);
+    size_ += count;
+  }
+  // In a full text the last character falls off.
+  void Insert(std::size_t at, char c) {
+    if (at >= kMaxText) return;
+    const std::size_t kept = std::min(size_, kMaxText - 1);
+    std::memmove(chars_.data() + at + 1, chars_.data() + at, kept - at);
+    chars_[at] = c;
+    size_ = kept + 1;
+  }
+  void Erase(std::size_t at, std::size_t count) {
+    std::memmove(chars_.data() + at, chars_.data() + at + count, size_ - at - count);
+    size_ -= count;
+  }
+
+ private:
+  std::array<char, kMaxText> chars_;
+  std::size_t size_ = 0;
+};
+
+// The steps read one text and write the other, then change places.
+struct TextPair {
+  LimitedText First;
+  LimitedText Second;
+  LimitedText* Current = &First;
+  LimitedText* Next = &Second;
+
+  void Swap() {
+    std::swap(Current, Next);
+    Next->Clear();
+  }
+};
+
+void EncloseWhole(TextPair& texts) {
+  texts.Next->Push('(');
+  texts.Next->Append(texts.Current->View());
+  texts.Next->Push(')');
+  texts.Swap();
 }
-
-void EncloseWhole(std::string& text) { text = LimitText("(" + text + ")"); }
-
-enum class Mark { Numeric, Other, Inserted };
 
 // The "2" of "log2(" belongs to the name, not to a number.
-std::vector<Mark> NumberPattern(const std::string& text) {
-  std::vector<Mark> marks;
-  marks.reserve(text.size());
-  for (char c : text) marks.push_back(IsNumeric(c) ? Mark::Numeric : Mark::Other);
-  for (std::size_t at = text.find("log2("); at != std::string::npos; at = text.find("log2(", at + 1))
-    marks[at + 3] = Mark::Other;
-  return marks;
+bool CountsAsNumeric(std::string_view text, std::size_t i) {
+  if (!IsNumeric(text[i])) return false;
+  return !(text[i] == '2' && i >= 3 && text.substr(i - 3, 5) == "log2(");
 }
 
-// Inserts `c` wherever a `before` mark is directly followed by an `after`
-// mark. The inserted character has a mark of its own, so it makes no new place.
-void InsertBetween(std::string& text, std::vector<Mark>& marks, Mark before, Mark after, char c) {
-  std::string result;
-  std::vector<Mark> resultMarks;
+// Every maximal run of numeric characters gets "(" before it and ")" after it.
+void ParenthesiseNumbers(TextPair& texts) {
+  if (!texts.Current->Empty() && IsNumeric((*texts.Current)[0])) EncloseWhole(texts);
+  if (!texts.Current->Empty() && IsNumeric((*texts.Current)[texts.Current->Size() - 1])) EncloseWhole(texts);
+  const std::string_view text = texts.Current->View();
+  LimitedText& result = *texts.Next;
+  bool numeric = !text.empty() && CountsAsNumeric(text, 0);
   for (std::size_t i = 0; i < text.size(); ++i) {
-    result += text[i];
-    resultMarks.push_back(marks[i]);
-    if (i + 1 < text.size() && marks[i] == before && marks[i + 1] == after) {
-      result += c;
-      resultMarks.push_back(Mark::Inserted);
-    }
+    result.Push(text[i]);
+    if (i + 1 == text.size()) break;
+    const bool nextNumeric = CountsAsNumeric(text, i + 1);
+    if (numeric && !nextNumeric) result.Push(')');
+    if (!numeric && nextNumeric) result.Push('(');
+    numeric = nextNumeric;
   }
-  // Every insertion only adds to what lies after it, so cutting once at the
-  // end keeps the same first 255 characters as cutting after each one.
-  text = LimitText(std::move(result));
-  marks.resize(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) marks[i] = resultMarks[i];
-}
-
-void ParenthesiseNumbers(std::string& text) {
-  if (!text.empty() && IsNumeric(text.front())) EncloseWhole(text);
-  if (!text.empty() && IsNumeric(text.back())) EncloseWhole(text);
-  std::vector<Mark> marks = NumberPattern(text);
-  InsertBetween(text, marks, Mark::Numeric, Mark::Other, ')');
-  InsertBetween(text, marks, Mark::Other, Mark::Numeric, '(');
+  texts.Swap();
 }
 
 // Position after the ")" that closes the "(" at `open`, or npos when the text ends first.
-std::size_t AfterMatchingClose(const std::string& text, std::size_t open) {
+std::size_t AfterMatchingClose(std::string_view text, std::size_t open) {
   int depth = 0;
   for (std::size_t i = open; i < text.size(); ++i) {
     if (text[i] == '(') ++depth;
     if (text[i] == ')') --depth;
     if (depth == 0) return i + 1;
   }
-  return std::string::npos;
+  return std::string_view::npos;
+}
+
+// The small letters that occur, one bit each.
+constexpr unsigned SmallLettersIn(std::string_view text) {
+  unsigned letters = 0;
+  for (char c : text)
+    if (IsSmallLetter(c)) letters |= 1u << (c - 'a');
+  return letters;
 }
 
 // Each application becomes "(name(argument))"; the name's letters get the
 // protect bit so that no later step takes them for letters. The text is cut
-// after every insertion, as each one may push a name past the end.
-void ProtectFunctionNames(std::string& text) {
+// after every insertion, as each one may push a name past the end. A name
+// with a letter that does not occur is not looked for.
+void ProtectFunctionNames(LimitedText& text) {
+  const unsigned letters = SmallLettersIn(text.View());
+  if (letters == 0) return;
   for (std::string_view name : kFunctionNames) {
-    const std::size_t letters = name.size() - 1;
-    for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name)) {
-      for (std::size_t i = at; i < at + letters; ++i) text[i] = static_cast<char>(text[i] | kProtectBit);
-      InsertLimited(text, at, '(');
-      const std::size_t close = AfterMatchingClose(text, at + 1 + letters);
-      if (close != std::string::npos) InsertLimited(text, close, ')');
+    const unsigned nameLetters = SmallLettersIn(name);
+    if ((letters & nameLetters) != nameLetters) continue;
+    const std::size_t nameLength = name.size() - 1;  // without its "("
+    for (std::size_t at = text.View().find(name); at != std::string_view::npos; at = text.View().find(name)) {
+      for (std::size_t i = at; i < at + nameLength; ++i) text[i] = static_cast<char>(text[i] | kProtectBit);
+      text.Insert(at, '(');
+      const std::size_t close = AfterMatchingClose(text.View(), at + 1 + nameLength);
+      if (close != std::string_view::npos) text.Insert(close, ')');
     }
   }
 }
 
-void UpperCaseUnprotected(std::string& text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+// Appends `c`, first with "*" between a ")" and a "(".
+void PushExplicit(LimitedText& result, char c) {
+  if (c == '(' && !result.Empty() && result[result.Size() - 1] == ')') result.Push('*');
+  result.Push(c);
 }
 
-void ReplaceLetter(std::string& text, char letter, const std::string& value) {
-  if (text.find(letter) == std::string::npos) return;
-  const std::string replacement = "(" + value + ")";
-  std::string result;
-  for (char c : text) {
-    if (c == letter)
-      result += replacement;
-    else
-      result += c;
+// Upper-cases the unprotected letters, replaces the answer letter and then
+// every other letter by its value in parentheses, clears the protect bits
+// and makes implicit multiplication explicit. The values hold no letter, so
+// replacing all letters in one pass is replacing them one letter after another.
+void ReplaceLetters(TextPair& texts, LetterValues& values, bool answerLetterSet, char answerLetter) {
+  LimitedText& result = *texts.Next;
+  const auto pushValue = [&result](const std::string& value) {
+    PushExplicit(result, '(');
+    result.Append(value);
+    result.Push(')');
+  };
+  for (char c : texts.Current->View()) {
+    if (IsSmallLetter(c)) c = static_cast<char>(c - 'a' + 'A');
+    if (answerLetterSet && c == answerLetter) {
+      pushValue(values.AnswerLetter());
+    } else if (IsCapitalLetter(c)) {
+      pushValue(values.Letter(c));
+    } else {
+      PushExplicit(result, static_cast<char>(c & ~kProtectBit));
+    }
   }
-  text = LimitText(std::move(result));
+  texts.Swap();
 }
 
-void Unprotect(std::string& text) {
-  for (char& c : text) c = static_cast<char>(c & ~kProtectBit);
+void RemoveEmptyParentheses(LimitedText& text) {
+  for (std::size_t at = text.View().find("()"); at != std::string_view::npos;
+       at = text.View().find("()", at == 0 ? 0 : at - 1))
+    text.Erase(at, 2);
 }
 
-void MakeMultiplicationExplicit(std::string& text) {
-  for (std::size_t at = text.find(")("); at != std::string::npos; at = text.find(")(", at + 2))
-    InsertLimited(text, at + 1, '*');
-}
-
-void RemoveEmptyParentheses(std::string& text) {
-  for (std::size_t at = text.find("()"); at != std::string::npos; at = text.find("()", at == 0 ? 0 : at - 1))
-    text.erase(at, 2);
+// The normalised text, kept in `texts`.
+std::string_view Normalise(TextPair& texts, std::string_view text, LetterValues& values, bool answerLetterSet,
+                           char answerLetter) {
+  texts.Current->Append(text);
+  ParenthesiseNumbers(texts);
+  ProtectFunctionNames(*texts.Current);
+  ReplaceLetters(texts, values, answerLetterSet, answerLetter);
+  RemoveEmptyParentheses(*texts.Current);
+  return texts.Current->View();
 }
 
 }  // namespace
 
-void NormaliseExpression(std::string& text, const std::string& answerLetterValue,
-                         const std::array<std::string, 26>& letterValues, bool answerLetterSet,
-                         char answerLetter) {
-  text = LimitText(std::move(text));
-  ParenthesiseNumbers(text);
-  ProtectFunctionNames(text);
-  UpperCaseUnprotected(text);
-  if (answerLetterSet) ReplaceLetter(text, answerLetter, answerLetterValue);
-  for (std::size_t i = 0; i < letterValues.size(); ++i)
-    ReplaceLetter(text, static_cast<char>('A' + i), letterValues[i]);
-  Unprotect(text);
-  MakeMultiplicationExplicit(text);
-  RemoveEmptyParentheses(text);
+void NormaliseExpression(std::string& text, LetterValues& values, bool answerLetterSet, char answerLetter) {
+  TextPair texts;
+  text = std::string(Normalise(texts, text, values, answerLetterSet, answerLetter));
+}
+
+Evaluation EvaluateWithLetters(std::string_view text, LetterValues& values, const QuestionStore& store) {
+  TextPair texts;
+  return Evaluate(Normalise(texts, text, values, store.AnswerLetterSet, store.AnswerLetter));
 }

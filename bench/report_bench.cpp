@@ -24,8 +24,8 @@ constexpr int kLogsPerSeat = 100;
 
 std::string Session(int day, int student) {
   const std::string date = "Saturday March " + std::to_string(day) + ", 2026!!!!!!OPENING GRADE FILE!!!!!!!";
-  std::string log = "11AM, 40 minutes:" + date + "\r\n" +
-                    "11AM, 40 minutes:Comments typed by the student are marked \"Student comment: \".\r\n";
+  std::string log = "11AM,  5 minutes:" + date + "\r\n" +
+                    "11AM,  5 minutes:Comments typed by the student are marked \"Student comment: \".\r\n";
   for (int q = 0; q < 6; ++q) {
     const std::string at = (q < 3 ? "11AM, " : "12AM, ") + std::to_string(10 + q * 7) + " minutes:";
     log += at + "Q: Question " + std::to_string(q) + " for student " + std::to_string(student) + "?\r\n";

@@ -63,19 +63,28 @@ bool HasExtension(const std::string& name, std::string_view extension) {
   });
 }
 
+bool HasControlCharacter(const std::string& name) {
+  return std::any_of(name.begin(), name.end(), [](char c) {
+    const auto code = static_cast<unsigned char>(c);
+    return code < ' ' || code == 127;
+  });
+}
+
 // A .GDX may only restore a grade log and a .QSX only a question file, so
-// that a planted file can't put itself in the place of the other kind.
+// that a planted file can't put itself in the place of the other kind. A
+// name with control characters is one no exam file has, and one the exit
+// could not encode again.
 bool HeaderNameFits(const std::string& encodedName, const std::string& plainName) {
-  if (!IsBareName(plainName)) return false;
+  if (!IsBareName(plainName) || HasControlCharacter(plainName)) return false;
   if (HasExtension(encodedName, ".GDX")) return HasExtension(plainName, ".GD$");
   if (HasExtension(encodedName, ".QSX")) return HasExtension(plainName, ".QSN");
   return true;
 }
 
 // Reader: codes 32 to 96 are legal, space and backquote both 0; -1 marks the rest.
-constexpr std::array<signed char, 256> kDecodedValue = [] {
-  std::array<signed char, 256> table{};
-  for (int c = 0; c < 256; ++c) table[c] = c >= 32 && c <= 96 ? static_cast<signed char>((c - 32) & 63) : -1;
+constexpr std::array<int, 256> kDecodedValue = [] {
+  std::array<int, 256> table{};
+  for (std::size_t c = 0; c < table.size(); ++c) table[c] = c >= 32 && c <= 96 ? static_cast<int>((c - 32) & 63) : -1;
   return table;
 }();
 

@@ -94,10 +94,14 @@ struct Decoding {
 // own name matches the header wins (a renamed file still restores its name
 // when no other claims it); the others are left as they are.
 std::vector<Decoding> PlanDecodings(const std::vector<std::string>& names, const std::string& extension,
-                                    Dialogs& dialogs) {
+                                    Dialogs& dialogs, Progress& progress) {
+  const std::vector<std::string> taken = WithoutCaseTwins(names, extension, dialogs);
+  progress.Step(names.size() - taken.size());
   std::vector<Decoding> claims;
-  for (const std::string& name : WithoutCaseTwins(names, extension, dialogs))
+  for (const std::string& name : taken) {
     if (const std::optional<std::string> plain = PlainNameInHeader(name, dialogs)) claims.push_back({name, *plain});
+    progress.Step();
+  }
   std::map<std::string, std::size_t> winner;
   for (std::size_t i = 0; i < claims.size(); ++i) {
     const auto [at, first] = winner.emplace(claims[i].plain, i);
@@ -125,7 +129,7 @@ bool PlainFileIsThere(const std::string& plain, Dialogs& dialogs) {
 
 // Every decoding is written to a temporary first; the lot is then made
 // durable with one sync and renamed into place, never over a file there.
-void DecodeAll(const std::vector<Decoding>& decodings, Dialogs& dialogs, Progress& progress) {
+void DecodeAll(const std::vector<Decoding>& decodings, Dialogs& dialogs) {
   std::vector<PendingReplacement> written;
   for (const Decoding& decoding : decodings) {
     if (!PlainFileIsThere(decoding.plain, dialogs)) {
@@ -142,7 +146,6 @@ void DecodeAll(const std::vector<Decoding>& decodings, Dialogs& dialogs, Progres
           Report(dialogs, CantWrite(decoding.plain));
       }
     }
-    progress.Step();
   }
   if (written.empty()) return;
   SyncFileSystemOf(".");
@@ -295,8 +298,7 @@ void EncodeSets(std::initializer_list<std::pair<const char*, const char*>> sets,
 void DeferredLogs::Decode(const std::string& logName, Dialogs& dialogs) {
   const auto waiting = encoded_.find(logName);
   if (waiting == encoded_.end()) return;
-  Progress quiet(nullptr, 1);
-  DecodeAll({{waiting->second, logName}}, dialogs, quiet);
+  DecodeAll({{waiting->second, logName}}, dialogs);
   encoded_.erase(waiting);
 }
 
@@ -309,7 +311,7 @@ void ConvertFileSet(const std::string& pattern, Dialogs& dialogs) {
     EncodeSets({{"*.GD$", ".GDX"}}, dialogs, nullptr);
   } else if (pattern == "*.GDX" || pattern == "*.QSX") {
     Progress quiet(nullptr, 0);
-    DecodeAll(PlanDecodings(ListMatchingFiles(".", pattern), pattern.substr(1), dialogs), dialogs, quiet);
+    DecodeAll(PlanDecodings(ListMatchingFiles(".", pattern), pattern.substr(1), dialogs, quiet), dialogs);
   }
 }
 
@@ -318,7 +320,8 @@ DeferredLogs ConvertAtStartUp(Dialogs& dialogs, ConversionProgress* observer) {
   // A log under its own name with no plain copy yet waits for its student;
   // any other (a renamed one, a leftover beside it) is dealt with now, as
   // before, so that the exit leaves the directory as it would have.
-  // Every encoded file counts once: done when it is left for later, or decoded.
+  // Every encoded file counts once, when its first lines have been read:
+  // after that it only waits, or is one of the few decoded now.
   const std::vector<std::string> logs = ListMatchingFiles(".", "*.GDX");
   const std::vector<std::string> questions = ListMatchingFiles(".", "*.QSX");
   Progress progress(observer, logs.size() + questions.size());
@@ -326,15 +329,14 @@ DeferredLogs ConvertAtStartUp(Dialogs& dialogs, ConversionProgress* observer) {
   const std::set<std::string> plainLogs(plainNames.begin(), plainNames.end());
   DeferredLogs deferred;
   std::vector<Decoding> now;
-  for (Decoding& log : PlanDecodings(logs, ".GDX", dialogs)) {
-    if (EncodedNameFor(log.plain, ".GDX") == log.encoded && plainLogs.count(log.plain) == 0)
+  for (Decoding& log : PlanDecodings(logs, ".GDX", dialogs, progress)) {
+    if (EncodedNameFor(log.plain, ".GDX") == log.encoded && !plainLogs.contains(log.plain))
       deferred.Add(log.plain, log.encoded);
     else
       now.push_back(std::move(log));
   }
-  for (Decoding& question : PlanDecodings(questions, ".QSX", dialogs)) now.push_back(std::move(question));
-  progress.Step(logs.size() + questions.size() - now.size());
-  DecodeAll(now, dialogs, progress);
+  for (Decoding& question : PlanDecodings(questions, ".QSX", dialogs, progress)) now.push_back(std::move(question));
+  DecodeAll(now, dialogs);
   return deferred;
 }
 

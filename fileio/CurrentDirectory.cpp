@@ -17,7 +17,8 @@ bool StatDirectory(const std::string& name, struct stat& info) {
 }  // namespace
 
 bool LiesInCurrentDirectory(const std::string& path) {
-  struct stat here {}, there {};
+  struct stat here {};
+  struct stat there {};
   return StatDirectory(".", here) && StatDirectory(DirectoryOf(path), there) && here.st_dev == there.st_dev &&
          here.st_ino == there.st_ino;
 }

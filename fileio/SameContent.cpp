@@ -29,7 +29,8 @@ bool HaveSameContent(const std::string& first, const std::string& second) {
   const UniqueFd a = OpenRegularFile(first, O_RDONLY);
   const UniqueFd b = OpenRegularFile(second, O_RDONLY);
   if (!a.valid() || !b.valid()) return false;
-  struct stat infoA {}, infoB {};
+  struct stat infoA {};
+  struct stat infoB {};
   if (Syscalls().Fstat(a.get(), &infoA) != 0 || Syscalls().Fstat(b.get(), &infoB) != 0) return false;
   return infoA.st_size == infoB.st_size && SameBytesToTheEnd(a.get(), b.get());
 }

@@ -47,6 +47,7 @@ std::string_view TextLineReader::ReadLine() {
       const auto run = static_cast<std::size_t>(end - start);
       next_ += run + 1;
       if (end == cr && buffer_[next_] == '\n') ++next_;
+      lastLength_ = run;
       return {start, run < lineLimit_ ? run : lineLimit_};
     }
   }
@@ -55,6 +56,7 @@ std::string_view TextLineReader::ReadLine() {
 
 std::string_view TextLineReader::ReadLineAcrossBuffers() {
   std::size_t length = 0;
+  lastLength_ = 0;
   for (;;) {
     if (Peek() < 0) return {line_, length};
     // Take the run up to the next line end, Ctrl-Z or the buffer's end.
@@ -68,6 +70,7 @@ std::string_view TextLineReader::ReadLineAcrossBuffers() {
     const std::size_t kept = length + run > lineLimit_ ? lineLimit_ - length : run;
     std::memcpy(line_ + length, start, kept);
     length += kept;
+    lastLength_ += run;
     next_ += run;
     if (next_ == size_) continue;
     const char end = buffer_[next_];

@@ -19,6 +19,8 @@ class TextLineReader {
 
   // The next line; empty at the end of the file. Valid until the next call.
   std::string_view ReadLine();
+  // The length of the line last read before its cut at `lineLimit`.
+  std::size_t LastLength() const { return lastLength_; }
   bool AtEnd();
   // What is buffered ahead (up to a Ctrl-Z), for a caller that recognises a
   // whole line there itself and then consumes it with its line end.
@@ -34,6 +36,7 @@ class TextLineReader {
 
   int fd_;
   std::size_t lineLimit_;
+  std::size_t lastLength_ = 0;
   bool failed_ = false;
   bool ended_ = false;
   std::size_t next_ = 0;

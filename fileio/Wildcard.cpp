@@ -13,7 +13,10 @@ bool SameFolded(char a, char b) { return UpperAscii(a) == UpperAscii(b); }
 bool MatchesWildcard(std::string_view pattern, std::string_view name) {
   if (name.empty() || name.front() == '.') return false;
   // Backtracking to the last "*" only: linear in practice, never exponential.
-  std::size_t p = 0, n = 0, starAt = std::string_view::npos, resumeAt = 0;
+  std::size_t p = 0;
+  std::size_t n = 0;
+  std::size_t starAt = std::string_view::npos;
+  std::size_t resumeAt = 0;
   while (n < name.size()) {
     if (p < pattern.size() && pattern[p] == '*') {
       starAt = p++;
@@ -37,7 +40,7 @@ std::vector<std::string> ListMatchingFiles(const std::string& directory, const s
   DIR* dir = opendir(directory.c_str());
   if (dir == nullptr) return names;
   while (const dirent* entry = readdir(dir))
-    if (MatchesWildcard(pattern, entry->d_name)) names.push_back(entry->d_name);
+    if (MatchesWildcard(pattern, entry->d_name)) names.emplace_back(entry->d_name);
   closedir(dir);
   return names;
 }

@@ -80,7 +80,8 @@ bool LoadQuestion(QuestionStore& store, VariableTable& variables, LogSink& log, 
   ResetForLoading(store);
   // Read only as far as the loop below can use: it stops at the 100th other
   // line or at a question line beyond the 100th.
-  int questionLines = 0, otherLines = 0;
+  int questionLines = 0;
+  int otherLines = 0;
   const auto wantsMore = [&](const std::string& line) {
     int& count = HasPrefix(line, "Q:") ? questionLines : otherLines;
     return ++count <= kMaxStoredLines && otherLines < kMaxStoredLines;

@@ -15,37 +15,72 @@ namespace {
 
 static_assert(kMaxAuthorLineBytes <= TextLineReader::kLongestLine);
 
-// Hands each line as it stands in the file (UTF-8 or code page 437) to
-// `take` until it returns false; false when the file can't be read.
-bool ForEachLineOfFile(const std::string& path, const std::function<bool(std::string_view)>& take) {
+// Hands each line as it stands in the file and its whole length to `take`
+// until it returns false. False when the file is refused or can't be read.
+bool ReadLines(const std::string& path, const std::function<bool(std::string_view, std::size_t)>& take) {
   const UniqueFd fd = OpenRegularFile(path, O_RDONLY);
   struct stat info {};
   if (!fd.valid() || Syscalls().Fstat(fd.get(), &info) != 0 || info.st_size > kMaxQuestionFileSize) return false;
   TextLineReader reader(fd.get(), kMaxAuthorLineBytes);
   while (!reader.AtEnd()) {
-    if (!take(reader.ReadLine())) break;
+    const std::string_view line = reader.ReadLine();
+    if (!take(line, reader.LastLength())) break;
   }
   return !reader.Failed();
+}
+
+// Whether the file is UTF-8 or code page 437 is told by all of its lines.
+std::optional<AuthorEncoding> EncodingOfFile(const std::string& path) {
+  AuthorEncodingScan scan;
+  const bool read = ReadLines(path, [&](std::string_view line, std::size_t) {
+    scan.AddLine(line);
+    return true;
+  });
+  if (!read) return std::nullopt;
+  return scan.Result();
 }
 
 }  // namespace
 
 std::optional<std::vector<std::string>> ReadTextFileLines(const std::string& path,
                                                           const std::function<bool(const std::string&)>& wantsMore) {
+  // The lines that are read decide the encoding; `wantsMore` looks only at a
+  // line's prefix, which reads the same in either.
+  std::vector<std::string> read;
+  AuthorEncodingScan scan;
+  const bool whole = ReadLines(path, [&](std::string_view line, std::size_t) {
+    read.emplace_back(line);
+    scan.AddLine(line);
+    return wantsMore(LimitText(AuthorLineToCp437(line, AuthorEncoding::Utf8)));
+  });
+  if (!whole) return std::nullopt;
   std::vector<std::string> lines;
+  lines.reserve(read.size());
   // A line's limit counts code page 437 characters, after the mapping.
-  const bool read = ForEachLineOfFile(path, [&](std::string_view line) {
-    lines.push_back(LimitText(AuthorLineToCp437(line)));
-    return wantsMore(lines.back());
+  for (const std::string& line : read) lines.push_back(LimitText(AuthorLineToCp437(line, scan.Result())));
+  return lines;
+}
+
+std::optional<std::vector<TextFileLine>> ReadWholeTextFileLines(const std::string& path) {
+  const std::optional<AuthorEncoding> encoding = EncodingOfFile(path);
+  if (!encoding) return std::nullopt;
+  std::vector<TextFileLine> lines;
+  const bool read = ReadLines(path, [&](std::string_view line, std::size_t length) {
+    const std::size_t characters = AuthorLineToCp437(line, *encoding).size() + (length - line.size());
+    lines.push_back({std::string(FirstCharacters(line, *encoding, kMaxText)), length, characters});
+    return true;
   });
   if (!read) return std::nullopt;
   return lines;
 }
 
 std::optional<std::vector<UnmappedCharacter>> UnmappedCharactersOfFile(const std::string& path) {
+  const std::optional<AuthorEncoding> encoding = EncodingOfFile(path);
+  if (!encoding) return std::nullopt;
   std::vector<UnmappedCharacter> unmapped;
+  if (*encoding != AuthorEncoding::Utf8) return unmapped;
   int number = 0;
-  const bool read = ForEachLineOfFile(path, [&](std::string_view line) {
+  const bool read = ReadLines(path, [&](std::string_view line, std::size_t) {
     ++number;
     for (const char32_t c : CharactersWithoutCp437(line)) unmapped.push_back({number, c});
     return true;

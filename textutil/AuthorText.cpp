@@ -53,15 +53,21 @@ std::string_view WithoutCutCharacter(std::string_view line) {
   return line;
 }
 
-bool IsUtf8WithNonAscii(std::string_view bytes) {
-  bool nonAscii = false;
-  for (std::size_t at = 0; at < bytes.size();) {
-    const std::optional<Utf8Character> c = CharacterAt(bytes, at);
-    if (!c) return false;
-    nonAscii = nonAscii || c->Length > 1;
+// Whether the line is well-formed UTF-8, and holds a non-ASCII character.
+struct Utf8Line {
+  bool Valid = true;
+  bool NonAscii = false;
+};
+
+Utf8Line ScanUtf8(std::string_view line) {
+  Utf8Line scan;
+  for (std::size_t at = 0; at < line.size();) {
+    const std::optional<Utf8Character> c = CharacterAt(line, at);
+    if (!c) return {false, scan.NonAscii};
+    scan.NonAscii = scan.NonAscii || c->Length > 1;
     at += c->Length;
   }
-  return nonAscii;
+  return scan;
 }
 
 // A character's code page 437 form; never a control code, which would end
@@ -74,11 +80,12 @@ std::optional<char> Cp437Of(char32_t u) {
 }
 
 // Calls `visit(character)` for each character of a line read as UTF-8,
-// after its byte-order mark; false, with no call, for a code page 437 line.
+// after its byte-order mark; false, with no call, for a line that is not
+// valid UTF-8.
 template <typename Visit>
 bool ForEachUtf8Character(std::string_view line, Visit visit) {
   line = WithoutCutCharacter(line);
-  if (!IsUtf8WithNonAscii(line)) return false;
+  if (!ScanUtf8(line).Valid) return false;
   const std::size_t start = line.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
   for (std::size_t at = start; at < line.size();) {
     const Utf8Character c = *CharacterAt(line, at);
@@ -90,11 +97,30 @@ bool ForEachUtf8Character(std::string_view line, Visit visit) {
 
 }  // namespace
 
-std::string AuthorLineToCp437(std::string_view line) {
+void AuthorEncodingScan::AddLine(std::string_view line) {
+  const Utf8Line scan = ScanUtf8(WithoutCutCharacter(line));
+  valid_ = valid_ && scan.Valid;
+  nonAscii_ = nonAscii_ || scan.NonAscii;
+}
+
+std::string AuthorLineToCp437(std::string_view line, AuthorEncoding encoding) {
+  if (encoding == AuthorEncoding::Cp437) return std::string(line);
   std::string text;
   text.reserve(line.size());
+  // A line that changed since the file was scanned stays as it is.
   const bool utf8 = ForEachUtf8Character(line, [&](char32_t u) { text += Cp437Of(u).value_or(kUnmappedCharacter); });
   return utf8 ? text : std::string(line);
+}
+
+std::string_view FirstCharacters(std::string_view line, AuthorEncoding encoding, std::size_t count) {
+  if (encoding == AuthorEncoding::Cp437) return line.substr(0, count);
+  std::size_t at = line.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
+  for (std::size_t taken = 0; taken < count && at < line.size(); ++taken) {
+    const std::optional<Utf8Character> c = CharacterAt(line, at);
+    if (!c) break;
+    at += c->Length;
+  }
+  return line.substr(0, at);
 }
 
 std::vector<char32_t> CharactersWithoutCp437(std::string_view line) {

@@ -1,9 +1,12 @@
 #include "textutil/NumberText.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 
 #include "textutil/Text.h"
 #include "textutil/TextHelpers.h"
@@ -38,15 +41,49 @@ IntegerParse IntegerFailure(std::size_t index) { return {false, static_cast<std:
 bool IsDecimalTie(double value, int decimals) {
   if (value == 0 || !std::isfinite(value)) return false;
   int exponent = 0;
-  double mantissa = std::frexp(std::fabs(value), &exponent);
-  // Make the mantissa an odd integer m with value = m * 2^exponent.
-  mantissa = std::ldexp(mantissa, 53);
-  exponent -= 53;
-  while (std::fmod(mantissa, 2.0) == 0) {
-    mantissa /= 2;
-    ++exponent;
+  const double mantissa = std::frexp(std::fabs(value), &exponent);
+  // value = bits * 2^(exponent-53), bits a 53-bit integer; its trailing zeros move the exponent.
+  const auto bits = static_cast<std::uint64_t>(std::ldexp(mantissa, 53));
+  return exponent - 53 + std::countr_zero(bits) == -(decimals + 1);
+}
+
+constexpr std::uint64_t kPowersOfTen[] = {1,      10,      100,      1000,      10000,
+                                          100000, 1000000, 10000000, 100000000, 1000000000};
+constexpr int kMaxGridDecimals = 9;
+constexpr double kGridScale = 4294967296.0;  // 2^32
+constexpr double kExactWholeLimit = 9007199254740992.0;  // 2^53
+
+// A value whose fraction lies on the grid of 2^-32 (every random number
+// does) is written exactly with integers, the text snprintf would give at a
+// tenth of its cost. Nothing for any other value.
+std::optional<std::string> GridFixedText(double value, int width, int decimals) {
+  const double magnitude = std::fabs(value);
+  if (decimals > kMaxGridDecimals || !(magnitude < kExactWholeLimit)) return std::nullopt;
+  const double whole = std::floor(magnitude);
+  const double gridFraction = (magnitude - whole) * kGridScale;  // both steps exact
+  if (gridFraction != std::floor(gridFraction)) return std::nullopt;
+  const std::uint64_t unit = kPowersOfTen[decimals];
+  // Fraction * 10^decimals, rounded half away from zero.
+  std::uint64_t fraction = (static_cast<std::uint64_t>(gridFraction) * unit + (std::uint64_t{1} << 31)) >> 32;
+  auto integer = static_cast<std::uint64_t>(whole);
+  if (fraction == unit) {
+    ++integer;
+    fraction = 0;
   }
-  return exponent == -(decimals + 1);
+  char digits[48];
+  char* end = digits;
+  if (value < 0) *end++ = '-';
+  end = std::to_chars(end, digits + sizeof digits, integer).ptr;
+  if (decimals > 0) {
+    *end++ = '.';
+    char* const decimalsEnd = end + decimals;
+    for (char* at = decimalsEnd; at-- > end; fraction /= 10) *at = static_cast<char>('0' + fraction % 10);
+    end = decimalsEnd;
+  }
+  const auto length = static_cast<std::size_t>(end - digits);
+  std::string text(std::max(length, static_cast<std::size_t>(width)) - length, ' ');
+  text.append(digits, length);
+  return text;
 }
 
 // The fixed-point text without the width limit of a text.
@@ -54,6 +91,7 @@ std::string FixedText(double value, int width, int decimals) {
   width = std::clamp(width, 0, 255);
   decimals = std::clamp(decimals, 0, 127);
   if (value == 0) value = 0;  // no negative zero
+  if (std::optional<std::string> grid = GridFixedText(value, width, decimals)) return std::move(*grid);
   // printf rounds exact halves to even; step past the tie to round away from zero.
   if (IsDecimalTie(value, decimals)) value = std::nextafter(value, value > 0 ? HUGE_VAL : -HUGE_VAL);
   char buffer[512];

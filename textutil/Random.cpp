@@ -2,9 +2,26 @@
 
 #include "textutil/Clock.h"
 
+namespace {
+
+constexpr std::uint32_t kMultiplier = 134775813u;
+constexpr double kScale = 4294967296.0;  // 2^32
+
+}  // namespace
+
 double Random::RandomReal() {
-  seed_ = seed_ * 134775813u + 1u;
-  return static_cast<double>(seed_) / 4294967296.0;
+  seed_ = seed_ * kMultiplier + 1u;
+  return static_cast<double>(seed_) / kScale;
+}
+
+// The seed kept in a register for the whole run of draws.
+void Random::RandomReals(std::span<double> reals) {
+  std::uint32_t seed = seed_;
+  for (double& real : reals) {
+    seed = seed * kMultiplier + 1u;
+    real = static_cast<double>(seed) / kScale;
+  }
+  seed_ = seed;
 }
 
 std::uint32_t SeedFromTimeOfDay(const ClockReading& now) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 struct ClockReading;
 
@@ -11,6 +12,10 @@ class RandomSource {
   virtual ~RandomSource() = default;
   // 0 <= r < 1
   virtual double RandomReal() = 0;
+  // The next `reals.size()` numbers, in order.
+  virtual void RandomReals(std::span<double> reals) {
+    for (double& real : reals) real = RandomReal();
+  }
 };
 
 // The system's one generator: seed = seed * 134775813 + 1 (mod 2^32).
@@ -20,6 +25,7 @@ class Random final : public RandomSource {
   std::uint32_t Seed() const { return seed_; }
   void SetSeed(std::uint32_t seed) { seed_ = seed; }
   double RandomReal() override;
+  void RandomReals(std::span<double> reals) override;
 
  private:
   std::uint32_t seed_;

@@ -70,6 +70,11 @@ void TExamApp::stopUnlessTheDirectoryIsOurs() {
 void TExamApp::done() {
   if (done_) return;
   done_ = true;
+  // A run that never had the directory (a hang-up while it says so) leaves it as it is.
+  if (lock_.Result() != DirectoryLock::State::Held) {
+    shutDown();
+    return;
+  }
   // A hang-up during the sign-in comes before any log was opened.
   if (!log_.FileName().empty()) log_.Close();
   // The screen stays, with the progress line, until the last file is done;
@@ -86,7 +91,7 @@ void TExamApp::done() {
 void TExamApp::terminate() {
   done();
   std::fflush(stdout);
-  std::_Exit(0);
+  std::_Exit(lock_.Result() == DirectoryLock::State::Held ? 0 : kDirectoryBusyExit);
 }
 
 std::unique_ptr<TView> TExamApp::initMenuBar(const TRect& bounds) {

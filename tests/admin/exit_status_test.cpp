@@ -28,6 +28,7 @@ class AdminExitStatusTest : public ::testing::Test {
     fs::create_symlink(kExamExecutableName, "LINK.EXE");
     dir_.Write("PROB1.QSN", "Q:What is 6 times 7?\r\nA:42\r\n");
     dir_.Write("SEEN.QSN", "Q:x\r\n");
+    dir_.Write("NOANSWER.QSN", "Q:What is it?\r\n");
     fs::create_hard_link("SEEN.QSN", "SEEN.QSX");  // the encoding would write over what it reads
     dir_.Write("GOOD.QSX", "begin 644 GOOD.QSN\r\n`\r\nend\r\n");
     dir_.Write("TAKEN.GDX", "begin 644 TAKEN.GD$\r\n`\r\nend\r\n");
@@ -68,6 +69,11 @@ TEST_F(AdminExitStatusTest, EachCallExitsWithItsDocumentedStatus) {
       {{"match", "42", "41"}, 1},
       {{"match", "42", "4x2"}, 2},
       {{"match", "--letter", "XY", "42", "42"}, 64},
+      {{"check", "--version"}, 0},
+      {{"check", "--draws", "10", "PROB1.QSN"}, 0},
+      {{"check", "--draws", "10", "NOANSWER.QSN"}, 1},
+      {{"check", "MISSING.QSN"}, 66},
+      {{"check", "--draws", "0", "PROB1.QSN"}, 64},
       {{"encode", "--version"}, 0},
       {{"encode", "PROB1.QSN", ".QSX"}, 0},
       {{"encode", "bad name.QSN", ".QSX"}, 65},
@@ -116,7 +122,7 @@ TEST_F(AdminExitStatusTest, EachCallExitsWithItsDocumentedStatus) {
 TEST_F(AdminExitStatusTest, VersionIsTheSameEverywhere) {
   const AdminResult main = RunAdmin({"--version"}, dir_.Path());
   ASSERT_EQ(main.out.rfind("exam-admin ", 0), 0u) << main.out;
-  for (const char* command : {"eval", "preview", "match", "encode", "decode", "set-password", "report"}) {
+  for (const char* command : {"eval", "preview", "match", "check", "encode", "decode", "set-password", "report"}) {
     const AdminResult run = RunAdmin({command, "--version"}, dir_.Path());
     EXPECT_EQ(run.out, main.out) << command;
     EXPECT_EQ(run.err, "") << command;

@@ -188,6 +188,41 @@ TEST_F(ReportLogs, ReadsARunningExamsDirectoryWithoutTouchingIt) {
   EXPECT_EQ(dir.Read("LIVE.GD$"), Log({kOpening, kMarked}));
 }
 
+// Logs below a directory are taken only with -r; a directory named through a
+// link is read, a link inside a directory is not followed.
+TEST_F(ReportLogs, SubdirectoriesOnlyWithRecursion) {
+  std::filesystem::create_directories(dir.Path() / "room" / "seat01");
+  std::filesystem::create_directories(dir.Path() / "elsewhere");
+  std::filesystem::create_directory_symlink("room", dir.Path() / "today");
+  std::filesystem::create_directory_symlink("../../elsewhere", dir.Path() / "room" / "seat01" / "away");
+  dir.Write("room/seat01/SEAT.GD$", Log({kOpening, kMarked, "11PM, 51 minutes:Q: Seated"}));
+  dir.Write("elsewhere/AWAY.GD$", Log({kOpening, kMarked}));
+  struct Case {
+    Words options;
+    std::string path;
+    bool found;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{}, "room", false, "room: warning: no grade log found (-r walks the directories in it)\n"},
+      {{"-r"}, "room", true, ""},
+      {{"-r"}, "today", true, ""},
+      {{"-r"}, ".", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path + (c.options.empty() ? "" : " -r"));
+    Words words = {"report", "--format", "csv"};
+    words.insert(words.end(), c.options.begin(), c.options.end());
+    words.push_back(c.path);
+    const AdminResult result = Admin(words);
+    EXPECT_EQ(result.exit, 0);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out.find("SEAT,") != std::string::npos, c.found) << result.out;
+  }
+  const AdminResult linked = Admin({"report", "--format", "csv", "-r", "room"});
+  EXPECT_EQ(linked.out.find("AWAY"), std::string::npos) << linked.out;
+}
+
 TEST_F(ReportLogs, BadCallsPrintTheUsageAndExit64) {
   for (const Words& words :
        {Words{"report"}, Words{"report", "--format", "xml", "."}, Words{"report", "--since", "2026-02-30", "."},

@@ -254,6 +254,27 @@ TEST_F(ReportOfARoom, TableShowsEachAttemptInTheTerminalsWidth) {
   EXPECT_EQ(rows, 4) << result.out;
 }
 
+// In a narrow terminal the rows of the columns are cut, every other line is
+// wrapped so that nothing of it is lost.
+TEST_F(ReportOfARoom, ANarrowTerminalWrapsTheLinesOfText) {
+  setenv("COLUMNS", "40", 1);
+  const AdminResult result = Report({"--format", "table"});
+  unsetenv("COLUMNS");
+  EXPECT_EQ(result.exit, 0) << result.err;
+  for (std::size_t start = 0, end; (end = result.out.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = result.out.substr(start, end - start);
+    EXPECT_LE(std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; }), 40) << line;
+  }
+  const auto printable = [](std::string text) {
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+    return text;
+  };
+  for (const char* text :
+       {"SMITH  ./seat01/SMITH.GDX", "2 sessions, 3 questions posed, 2 solved, 4 answers, time 45:15",
+        "comment 12:05 Student got correct answer.", "comment 12:05 --------=E=N=D===Q=U=E=S=T=I=O=N=--------"})
+    EXPECT_NE(printable(result.out).find(printable(text)), std::string::npos) << text << "\n" << result.out;
+}
+
 TEST_F(ReportOfARoom, SinceLeavesOutEarlierSessions) {
   const AdminResult result = Report({"--format", "json", "--since", "2026-03-15"});
   EXPECT_EQ(result.exit, 0) << result.err;

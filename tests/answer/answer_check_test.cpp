@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <array>
 #include <string>
 #include <vector>
 
 #include "answer/AnswerCheck.h"
+#include "answer/LetterValues.h"
 #include "questions/QuestionStore.h"
 #include "tests/answer/AnswerTestSupport.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -58,10 +58,21 @@ TEST(AnswerPreCheck, ShowsItsMessagesInOrderAndFailsOnAny) {
   }
 }
 
-std::array<std::string, 26> TwoDigitLetterValues() {
-  std::array<std::string, 26> values;
-  for (int i = 0; i < 26; ++i) values[i] = "0." + std::to_string(10 + i);  // A = 0.10 ... Z = 0.35
-  return values;
+// Draws 0.10 for "A" up to 0.35 for "Z", then 0.123456 for the answer letter.
+class TwoDigitRandom final : public RandomSource {
+ public:
+  double RandomReal() override { return draws_ < 26 ? 0.10 + 0.01 * draws_++ : 0.123456; }
+
+ private:
+  int draws_ = 0;
+};
+
+// `text` normalised with the letter values of TwoDigitRandom.
+std::string Normalised(std::string text, bool answerLetterSet = true) {
+  TwoDigitRandom random;
+  LetterValues values(random);
+  NormaliseExpression(text, values, answerLetterSet, 'X');
+  return text;
 }
 
 struct NormaliseCase {
@@ -83,35 +94,51 @@ TEST(NormaliseExpression, RewritesIntoEvaluatorSyntax) {
       {"log2*3", "((log(2))*(3))"},
       {"5()", "((5)*)"},
       {"2sin(3X)", "((2)*(sin((3)*(0.123456))))"},
-      {"arcsin(A)", "(arcsin((0.10)))"},
+      {"arcsin(A)", "(arcsin((0.1000000)))"},
       {"sinh(1)+sin(1)", "(sinh((1)))+(sin((1)))"},
       {"2x", "((2)*(0.123456))"},
-      {"AB", "(0.10)*(0.11)"},
-      {"SIN(1)", "(0.28)*(0.18)*(0.23)*((1))"},
+      {"AB", "(0.1000000)*(0.1100000)"},
+      {"SIN(1)", "(0.2800000)*(0.1800000)*(0.2300000)*((1))"},
       {"sin(1", "((sin((1)))"},
       {"(())", ""},
       {".5", "((.5))"},
   };
   for (const NormaliseCase& c : cases) {
     SCOPED_TRACE(c.text);
-    std::string text = c.text;
-    NormaliseExpression(text, "0.123456", TwoDigitLetterValues(), true, 'X');
-    EXPECT_EQ(text, c.normalised);
+    EXPECT_EQ(Normalised(c.text), c.normalised);
   }
 }
 
 TEST(NormaliseExpression, WithoutAnAnswerLetterXIsAnOrdinaryLetter) {
-  std::string text = "2X";
-  NormaliseExpression(text, "0.123456", TwoDigitLetterValues(), false, 'X');
-  EXPECT_EQ(text, "((2)*(0.33))");
+  EXPECT_EQ(Normalised("2X", false), "((2)*(0.3300000))");
 }
 
 TEST(NormaliseExpression, CutsTheGrowingTextAt255) {
-  std::string text(26, 'X');
-  NormaliseExpression(text, "0.123456", TwoDigitLetterValues(), true, 'X');
+  const std::string text = Normalised(std::string(26, 'X'));
   EXPECT_EQ(text.size(), 255u);
   EXPECT_EQ(text.substr(0, 21), "(0.123456)*(0.123456)");
   EXPECT_NE(text.back(), ')');
+}
+
+// Each step keeps the first 255 characters of what it makes: a name, a
+// parenthesis or a "*" that an insertion pushes past the end is lost.
+TEST(NormaliseExpression, EveryStepKeepsTheFirst255Characters) {
+  const std::string pad(240, '+');
+  const struct {
+    std::string text;
+    std::string normalised;
+  } cases[] = {
+      {pad + "+++++++++sin(1)", pad + "+++++++++(sin(("},
+      {pad + "++++++++++2X", pad + "++++++++++(2)*("},
+      {pad + "+++++++++++2X", pad + "+++++++++++(2)*"},
+      {pad + "++++++2sin(X)", pad + "++++++(2)*(sin("},
+      {pad + "log2(A)", pad + "(log2((0.100000"},
+      {std::string(300, '2'), "(((" + std::string(252, '2')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(pad.size() - 5));
+    EXPECT_EQ(Normalised(c.text), c.normalised);
+  }
 }
 
 struct MatchCase {

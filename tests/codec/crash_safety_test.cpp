@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -34,6 +35,15 @@ class CrashSafetyTest : public ::testing::Test {
     dir.Write("JONES.GD$", items["JONES"].content);
   }
 
+  // The directory between runs: every item in its encoded form only.
+  void MakeRestingDirectory() {
+    for (const std::string& name : Entries(dir.Path())) std::filesystem::remove_all(dir.Path() / name);
+    for (const auto& [name, item] : items) {
+      const bool log = item.encodedForm.ends_with(".GDX");
+      PutEncoded(name + (log ? ".GD$" : ".QSN"), log ? ".GDX" : ".QSX", item.content);
+    }
+  }
+
   // Runs the driver, under strace killing it at the `when`-th call of
   // `syscall` when one is given; true when it ran to its end.
   bool RunDriver(const std::string& step, const std::string& syscall = "", int when = 0) {
@@ -44,6 +54,29 @@ class CrashSafetyTest : public ::testing::Test {
                 ":signal=KILL:when=" + std::to_string(when) + " " + command;
     const int status = std::system(("cd '" + dir.Path().string() + "' && " + command + " 2>/dev/null").c_str());
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+  // `step` killed at one call of each of `syscalls` after another, on the
+  // directory `make` leaves: after each kill every item is complete, and a
+  // start-up and an exit bring the directory back to normal without a message.
+  void KillAtEveryCall(const std::string& step, std::initializer_list<const char*> syscalls,
+                       const std::function<void()>& make, int& kills) {
+    for (const char* syscall : syscalls) {
+      for (int when = 1;; ++when) {
+        make();
+        const bool finished = RunDriver(step, syscall, when);
+        const std::string point = std::string(syscall) + " #" + std::to_string(when);
+        for (const auto& [name, item] : items) EXPECT_TRUE(HasCompleteForm(dir, item)) << name << " killed at " << point;
+        ASSERT_TRUE(RunDriver("startup SMITH")) << point;
+        EXPECT_EQ(ReadFile(errors), "") << point;
+        ASSERT_TRUE(RunDriver("exit")) << point;
+        EXPECT_EQ(ReadFile(errors), "") << point;
+        ExpectNormalState(point);
+        if (finished) break;
+        ++kills;
+        ASSERT_LT(when, 500) << syscall << " never let the driver finish";
+      }
+    }
   }
 
   void ExpectNormalState(const std::string& point) {
@@ -69,24 +102,18 @@ class CrashSafetyTest : public ::testing::Test {
 
 TEST_F(CrashSafetyTest, KilledExitLosesNothingAndTheNextRunRecovers) {
   int kills = 0;
-  for (const char* syscall : {"openat", "write", "fsync", "syncfs", "rename", "renameat2", "link", "unlink", "close"}) {
-    for (int when = 1;; ++when) {
-      MakeRunDirectory();
-      const bool finished = RunDriver("exit", syscall, when);
-      const std::string point = std::string(syscall) + " #" + std::to_string(when);
-      for (const auto& [name, item] : items) EXPECT_TRUE(HasCompleteForm(dir, item)) << name << " killed at " << point;
-      ASSERT_TRUE(RunDriver("startup")) << point;
-      EXPECT_EQ(ReadFile(errors), "") << point;
-      ASSERT_TRUE(RunDriver("exit")) << point;
-      EXPECT_EQ(ReadFile(errors), "") << point;
-      ExpectNormalState(point);
-      if (finished) break;
-      ++kills;
-      ASSERT_LT(when, 500) << syscall << " never let the driver finish";
-    }
-  }
+  KillAtEveryCall("exit", {"openat", "write", "fsync", "syncfs", "rename", "renameat2", "link", "unlink", "close"},
+                  [this] { MakeRunDirectory(); }, kills);
   // Each of the file operations above was hit somewhere.
   EXPECT_GT(kills, 40);
+}
+
+TEST_F(CrashSafetyTest, KilledStartUpLosesNothingAndTheNextRunRecovers) {
+  int kills = 0;
+  // The start-up and SMITH's sign-in, which decodes SMITH's log.
+  KillAtEveryCall("startup SMITH", {"openat", "read", "write", "syncfs", "fsync", "renameat2", "link", "unlink", "close"},
+                  [this] { MakeRestingDirectory(); }, kills);
+  EXPECT_GT(kills, 20);
 }
 
 }  // namespace

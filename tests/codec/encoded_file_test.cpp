@@ -201,7 +201,7 @@ TEST_F(EncodedFileTest, AnExamFileRestoresOnlyAFileOfItsOwnKind) {
       {"A.GDX", "A.GD$", true},      {"A.GDX", "a.gd$", true},      {"a.gdx", "SMITH.GD$", true},
       {"A.QSX", "ORIG.QSN", true},   {"A.QSX", "A.B.qsn", true},    {"A.GDX", "MULT.QSN", false},
       {"A.QSX", "VICTIM.GD$", false}, {"A.GDX", "KOR0301.EXE", false}, {"A.QSX", "A.QSN.SH", false},
-      {"A.ENC", "KOR0301.EXE", true},
+      {"A.ENC", "KOR0301.EXE", true},  {"A.GDX", "\x1b[2J.GD$", false},  {"A.ENC", "A\x7f", false},
   };
   for (const Case& c : cases) {
     for (const std::string& name : Entries(dir.Path())) std::filesystem::remove(dir.Path() / name);

@@ -58,6 +58,18 @@ TEST_F(FileSetConversionTest, PatternsMatchWithoutRegardToCaseAndMadeNamesUseThe
   EXPECT_EQ(dir.Read("geo.QSN"), "Q:y\r\n");
 }
 
+TEST_F(FileSetConversionTest, NamesThatStartWithADotTakeNoPart) {
+  // The chooser never offers them, so the conversion never takes them either.
+  for (const char* name : {".SECRET.QSN", ".OLD.DON", ".NOTES.GD$"}) dir.Write(name, "Q:hidden\r\n");
+  PutEncoded(".HIDDEN.QSN", ".QSX", "Q:hidden\r\n");
+  const std::set<std::string> before = Entries(dir.Path());
+  ConvertAtExit(dialogs);
+  ConvertAtStartUp(dialogs);
+  EXPECT_EQ(Entries(dir.Path()), before);
+  EXPECT_EQ(dir.Read(".SECRET.QSN"), "Q:hidden\r\n");
+  EXPECT_TRUE(dialogs.Calls().empty());
+}
+
 TEST_F(FileSetConversionTest, APlainFileAlreadyThereIsKeptAndItsEncodedCopyOnlyReplacedWhenItHoldsIt) {
   PutEncoded("SMITH.GD$", ".GDX", "old\r\n");
   PutEncoded("PROB1.QSN", ".QSX", "Q:old\r\n");

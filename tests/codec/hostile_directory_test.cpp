@@ -238,7 +238,9 @@ TEST_F(HostileDirectoryTest, EachRowLosesNothingAndTouchesNothingOutside) {
        }},
       {"an encoded log that is a link to /dev/zero", [](Room& room) { room.PutLink("Z.GDX", "/dev/zero"); }},
       {"a header name with escape sequences",
-       [](Room& room) { room.Put("E.GDX", EncodedText("\x1b]0;title\x07\x1b[2J.GD$", "log\r\n")); }},
+       [](Room& room) { room.Put("E.GDX", EncodedText("\x1b]0;title\x07\x1b[2J.GD$", "log\r\n")); },
+       // Not decoded: a plain file under that name could never be encoded again.
+       [](const TempDir& exam) { EXPECT_EQ(Entries(exam.Path()), (std::set<std::string>{"E.GDX", "SMITH.GDX"})); }},
       {"a marker whose question name is a directory",
        [](Room& room) {
          room.PutDirectory("X.QSN");

@@ -104,6 +104,9 @@ TEST_F(ConversionInTmux, OddEntriesAreReportedAndTheExamGoesOn) {
   fs::create_directory(dir.Path() / "OLD.GDX");
   fs::create_symlink(dir.Path() / "missing", dir.Path() / "D.QSX");
   ASSERT_EQ(mkfifo((dir.Path() / "F.GD$").c_str(), 0644), 0);
+  // A marker whose question name a directory took since.
+  fs::create_directory(dir.Path() / "X.QSN");
+  dir.Write("X.DON", kQuestion);
 
   TmuxSession exam(Exam());
   ASSERT_TRUE(exam.Started());
@@ -115,8 +118,11 @@ TEST_F(ConversionInTmux, OddEntriesAreReportedAndTheExamGoesOn) {
   ASSERT_TRUE(ChooseQuestionFile(exam, "MULT.QSN", "What is 6 times 7?"));
   ASSERT_TRUE(QuitExam(exam));
   EXPECT_EQ(exam.ExitCode(), 0);
-  // The FIFO's message follows on the terminal once the screen is given back.
-  EXPECT_NE(ReadWholeFile(typescript).find("error: Can't open file F.GD$"), std::string::npos);
+  // The exit's messages follow on the terminal once the screen is given back.
+  const std::string shown = ReadWholeFile(typescript);
+  for (const char* message : {"error: Can't open file F.GD$", "error: File name taken: X.QSN"})
+    EXPECT_NE(shown.find(message), std::string::npos) << message;
+  EXPECT_EQ(dir.Read("X.DON"), kQuestion);
   EXPECT_TRUE(dir.Exists("SMITH.GDX"));
   EXPECT_TRUE(dir.Exists("MULT.QSX"));
   EXPECT_TRUE(fs::is_directory(dir.Path() / "OLD.GDX"));

@@ -129,4 +129,43 @@ TEST_F(RoomTest, AKilledRunLetsTheNextStartAtOnce) {
   EXPECT_EQ(next->ExitCode(), 0);
 }
 
+TEST_F(RoomTest, ARunEndedBySignalWhileItSaysTheDirectoryIsBusyLeavesTheDirectoryAlone) {
+  const auto running = Start();
+  ASSERT_TRUE(SignInUntilChooserLists(*running, "smith", "MULT.QSN"));
+  for (const int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const auto busy = Start();
+    ASSERT_FALSE(SignsIn(*busy));
+    ::kill(busy->ProgramPid(), signal);
+    ASSERT_TRUE(busy->WaitForExit()) << busy->Screen();
+    EXPECT_EQ(busy->ExitCode(), 75);
+    // The running student's open log and question are where they were, not encoded away.
+    EXPECT_TRUE(dir.Exists("SMITH.GD$"));
+    EXPECT_TRUE(dir.Exists("MULT.QSN"));
+    EXPECT_FALSE(dir.Exists("SMITH.GDX"));
+  }
+  ASSERT_TRUE(ChooseQuestionFile(*running, "MULT.QSN", "What is 6 times 7?"));
+  ASSERT_TRUE(GiveAnswer(*running, "42", "Good Answer."));
+  running->SendKeys({"Enter"});
+  ASSERT_TRUE(running->WaitForText("Choose a Question"));
+  running->SendKeys({"Escape"});
+  ASSERT_TRUE(QuitExam(*running));
+  EXPECT_EQ(RunAdmin({"decode", "SMITH.GDX"}, dir.Path()).exit, 0);
+  EXPECT_NE(dir.Read("SMITH.GD$").find(":Student got correct answer.\r\n"), std::string::npos);
+}
+
+TEST_F(RoomTest, ALockFileThatCannotBeMadeEndsWith73BeforeAnythingIsTouched) {
+  // The set-up's encode left the lock file; a directory takes its place.
+  fs::remove(dir.Path() / ".exam-lock");
+  fs::create_directory(dir.Path() / ".exam-lock");
+  // A temporary that an interrupted run left: only a run that has the directory may clear it.
+  dir.Write(".MULT.QSN.exam-tmp-abcdef", "half");
+  const auto run = Start();
+  ASSERT_TRUE(run->WaitForExit()) << run->Screen();
+  EXPECT_EQ(run->ExitCode(), 73);
+  EXPECT_TRUE(run->ScreenContains("The exam can't create its lock file .exam-lock in this directory")) << run->Screen();
+  EXPECT_FALSE(dir.Exists("MULT.QSN"));
+  EXPECT_TRUE(dir.Exists(".MULT.QSN.exam-tmp-abcdef"));
+}
+
 }  // namespace

@@ -310,5 +310,10 @@ TEST_F(LoaderTest, Utf8AndCodePage437FilesLoadToTheSameLines) {
   ASSERT_TRUE(Load("Q:" + degrees + "\r\nA:1\r\n"));
   EXPECT_EQ(store.QuestionLines[0], "Q:" + std::string(253, '\xF8'));
   EXPECT_TRUE(Errors().empty());
+
+  // In a code page 437 file, box characters that happen to form UTF-8 stay as they are.
+  const std::string boxes = "Q:\xC2\xB0 and caf\x82\r\nA:1\r\n";
+  ASSERT_TRUE(Load(boxes));
+  EXPECT_EQ(store.QuestionLines[0], "Q:\xC2\xB0 and caf\x82");
 }
 }  // namespace

@@ -1,4 +1,4 @@
-// Lines of question files in UTF-8 or code page 437, read as code page 437 text.
+// Question files in UTF-8 or code page 437, read as code page 437 text.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +8,12 @@
 #include "textutil/AuthorText.h"
 
 namespace {
+
+AuthorEncoding EncodingOf(const std::vector<std::string>& lines) {
+  AuthorEncodingScan scan;
+  for (const std::string& line : lines) scan.AddLine(line);
+  return scan.Result();
+}
 
 TEST(AuthorTextTest, Utf8AndCp437FormsGiveTheSameBytes) {
   const struct {
@@ -23,30 +29,33 @@ TEST(AuthorTextTest, Utf8AndCp437FormsGiveTheSameBytes) {
       {"\uFEFFQ:\u00B0", "Q:\xF8"},  // a byte-order mark is dropped
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(AuthorLineToCp437(c.utf8), c.cp437) << c.utf8;
-    // A code page 437 line is not valid UTF-8 and is kept as it stands.
-    EXPECT_EQ(AuthorLineToCp437(c.cp437), c.cp437) << c.utf8;
+    ASSERT_EQ(EncodingOf({c.utf8}), AuthorEncoding::Utf8) << c.utf8;
+    EXPECT_EQ(AuthorLineToCp437(c.utf8, AuthorEncoding::Utf8), c.cp437) << c.utf8;
+    // Code page 437 text is not valid UTF-8 and is kept as it stands.
+    ASSERT_EQ(EncodingOf({c.cp437}), AuthorEncoding::Cp437) << c.utf8;
+    EXPECT_EQ(AuthorLineToCp437(c.cp437, AuthorEncoding::Cp437), c.cp437) << c.utf8;
     EXPECT_TRUE(CharactersWithoutCp437(c.utf8).empty()) << c.utf8;
   }
 }
 
-TEST(AuthorTextTest, WhatIsNotValidUtf8IsCodePage437) {
-  for (const std::string& bytes : {
+// One line that is not UTF-8 makes the whole file code page 437, so that a
+// code page 437 line that happens to be valid UTF-8 (here "┬░") is not misread.
+TEST(AuthorTextTest, WhatIsNotValidUtf8MakesTheFileCodePage437) {
+  for (const std::string& bad : {
            std::string("\xC0\xB0"),          // an overlong form of "0"
            std::string("\xED\xA0\x80"),      // a surrogate
            std::string("\xF4\x90\x80\x80"),  // past U+10FFFF
            std::string("\xC2"),              // cut short
            std::string("\xB0\xC2\xB0"),      // a lone continuation byte before a real character
-           std::string("plain ASCII\t"),
+           std::string("Q:\x82t\x82"),       // code page 437 accents
        }) {
-    EXPECT_EQ(AuthorLineToCp437(bytes), bytes);
-    EXPECT_TRUE(CharactersWithoutCp437(bytes).empty());
+    EXPECT_EQ(EncodingOf({"Q:20 \xC2\xB0" "C", bad, "A:20"}), AuthorEncoding::Cp437);
+    EXPECT_EQ(AuthorLineToCp437("Q:20 \xC2\xB0" "C", AuthorEncoding::Cp437), "Q:20 \xC2\xB0" "C");
   }
+  EXPECT_EQ(EncodingOf({"plain ASCII\t", "A:1"}), AuthorEncoding::Cp437);
+  EXPECT_EQ(EncodingOf({}), AuthorEncoding::Cp437);
 }
 
-// A character the code page lacks becomes a square; one whose code page
-// 437 form is a control code (the note glyph is CR, the arrow Ctrl-Z) must
-// not end a line or the text.
 TEST(AuthorTextTest, CharactersWithoutAFormBecomeSquaresAndAreNamed) {
   const struct {
     std::string line;
@@ -57,26 +66,26 @@ TEST(AuthorTextTest, CharactersWithoutAFormBecomeSquaresAndAreNamed) {
       {"Q:2 m\u00B3", "Q:2 m\xFE", {U'\u00B3'}},
       {"Q:\u266A\u2192\u263A", "Q:\xFE\xFE\xFE", {U'\u266A', U'\u2192', U'\u263A'}},
       {"H:\u00B0 \U0001F600", "H:\xF8 \xFE", {U'\U0001F600'}},
-      {"Q:\xF8 in code page 437", "Q:\xF8 in code page 437", {}},
+      {"Q:plain", "Q:plain", {}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(AuthorLineToCp437(c.line), c.cp437) << c.line;
+    EXPECT_EQ(AuthorLineToCp437(c.line, AuthorEncoding::Utf8), c.cp437) << c.line;
     EXPECT_EQ(CharactersWithoutCp437(c.line), c.unmapped) << c.line;
   }
 }
 
 // A reader keeps a line's first kMaxAuthorLineBytes bytes, which may end
-// inside a character: the line is still UTF-8, without that character.
+// inside a character: the file is still UTF-8, the line without that character.
 TEST(AuthorTextTest, ALineCutInsideACharacterStaysUtf8) {
   std::string line = "Q:x";
   while (line.size() + 2 <= kMaxAuthorLineBytes) line += "\u00B0";
   line += "\xC2";
   ASSERT_EQ(line.size(), kMaxAuthorLineBytes);
-  const std::string cp437 = AuthorLineToCp437(line);
-  EXPECT_EQ(cp437, "Q:x" + std::string((kMaxAuthorLineBytes - 4) / 2, '\xF8'));
+  ASSERT_EQ(EncodingOf({line}), AuthorEncoding::Utf8);
+  EXPECT_EQ(AuthorLineToCp437(line, AuthorEncoding::Utf8), "Q:x" + std::string((kMaxAuthorLineBytes - 4) / 2, '\xF8'));
   EXPECT_TRUE(CharactersWithoutCp437(line).empty());
-  // A shorter line ending so is not UTF-8, and stays code page 437.
-  EXPECT_EQ(AuthorLineToCp437("Q:\u00B0\xC2"), "Q:\xC2\xB0\xC2");
+  // A shorter line ending so is not UTF-8.
+  EXPECT_EQ(EncodingOf({"Q:\u00B0\xC2"}), AuthorEncoding::Cp437);
 }
 
 }  // namespace

@@ -75,6 +75,21 @@ TEST(RealToFixedTextTest, RoundsHalvesAwayFromZero) {
   EXPECT_EQ(RealToFixedText(0.1, 0, 1), "0.1");
 }
 
+// Random draws (multiples of 2^-32) and other values give the same texts.
+TEST(RealToFixedTextTest, WritesRandomDrawsExactly) {
+  EXPECT_EQ(RealToFixedText(0.0, 8, 7), "0.0000000");
+  EXPECT_EQ(RealToFixedText(4294967295.0 / 4294967296.0, 8, 7), "1.0000000");
+  EXPECT_EQ(RealToFixedText(1.0 / 4294967296.0, 8, 6), "0.000000");
+  EXPECT_EQ(RealToFixedText(2147483648.0 / 4294967296.0, 8, 7), "0.5000000");
+  EXPECT_EQ(RealToFixedText(0.1, 8, 7), "0.1000000");  // off the grid
+  EXPECT_EQ(RealToFixedText(1.0 / 256, 0, 7), "0.0039063");  // a tie at the seventh decimal
+  EXPECT_EQ(RealToFixedText(-1.0 / 256, 12, 7), "  -0.0039063");
+  EXPECT_EQ(RealToFixedText(-0.00000001, 0, 7), "-0.0000000");
+  EXPECT_EQ(RealToFixedText(0.1015625, 0, 9), "0.101562500");
+  // A tie where one step of the number's precision is wider than the last decimal.
+  EXPECT_EQ(RealToFixedText(-23778461805427.1015625, 0, 6), "-23778461805427.101563");
+}
+
 TEST(RealToFixedTextTest, RightAlignsAndNeverCuts) {
   EXPECT_EQ(RealToFixedText(3.14159, 8, 2), "    3.14");
   EXPECT_EQ(RealToFixedText(-3.14159, 8, 2), "   -3.14");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <ostream>
 #include <string>
 
@@ -93,6 +94,16 @@ TEST(RandomTest, SameSeedSameSequenceWithinUnitInterval) {
     EXPECT_GE(r, 0.0);
     EXPECT_LT(r, 1.0);
   }
+}
+
+// A run of draws at once is the same draws one by one, and leaves the same seed.
+TEST(RandomTest, DrawsAtOnceAreTheDrawsOneByOne) {
+  Random once(0xFFFFFFF0u), singly(0xFFFFFFF0u);
+  std::array<double, 27> reals{};
+  once.RandomReals(reals);
+  for (const double real : reals) EXPECT_EQ(real, singly.RandomReal());
+  EXPECT_EQ(once.Seed(), singly.Seed());
+  EXPECT_EQ(once.RandomReal(), singly.RandomReal());
 }
 
 TEST(RandomTest, SeedFromTimeOfDay) {

@@ -1,0 +1,132 @@
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "admin/Args.h"
+#include "admin/Commands.h"
+#include "admin/QuestionCheck.h"
+#include "textutil/Clock.h"
+#include "textutil/Cp437.h"
+#include "textutil/Random.h"
+
+namespace {
+
+constexpr char kCheckUsage[] =
+    "exam-admin check [--draws N] [--seed S] [--json] FILE...   (loads each question at N draws, 1000 if not "
+    "given, and reports its faults; exit 0 no error, 1 an error found, 66 a file unreadable)";
+constexpr int kDefaultDraws = 1000;
+constexpr int kMostDraws = 1000000;
+constexpr int kErrorFoundExit = 1;
+
+struct CheckCall {
+  int Draws = kDefaultDraws;
+  std::uint32_t Seed = 0;
+  bool Json = false;
+  std::vector<std::string> Files;
+};
+
+std::optional<CheckCall> ReadCall(const ParsedArgs& parsed) {
+  if (parsed.operands.empty()) return std::nullopt;
+  CheckCall call;
+  call.Files = parsed.operands;
+  call.Json = parsed.options.count("--json") > 0;
+  if (const auto draws = parsed.options.find("--draws"); draws != parsed.options.end()) {
+    const std::string& text = draws->second;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), call.Draws);
+    if (error != std::errc() || end != text.data() + text.size() || call.Draws < 1 || call.Draws > kMostDraws)
+      return std::nullopt;
+  }
+  if (const auto seed = parsed.options.find("--seed"); seed != parsed.options.end()) {
+    const std::optional<std::uint32_t> value = ParseSeed(seed->second);
+    if (!value) return std::nullopt;
+    call.Seed = *value;
+  } else {
+    call.Seed = SeedFromTimeOfDay(SystemClock().Now());
+  }
+  return call;
+}
+
+const char* SeverityName(Severity level) { return level == Severity::Error ? "error" : "warning"; }
+
+std::string Share(double fraction, int draws) {
+  if (fraction >= 1) return " (at every draw)";
+  char text[64];
+  std::snprintf(text, sizeof text, " (at %.1f%% of %d draws)", 100 * fraction, draws);
+  return text;
+}
+
+void PrintFinding(const std::string& file, const Finding& finding, int draws) {
+  const std::string where = finding.Line > 0 ? file + ":" + std::to_string(finding.Line) : file;
+  const std::string share = finding.Fraction ? Share(*finding.Fraction, draws) : std::string();
+  std::printf("%s: %s: %s%s [%s]\n", where.c_str(), SeverityName(finding.Level), finding.Message.c_str(),
+              share.c_str(), finding.Code.c_str());
+}
+
+void PrintSummary(const std::string& file, const std::vector<Finding>& findings, int draws) {
+  int errors = 0;
+  for (const Finding& finding : findings) errors += finding.Level == Severity::Error ? 1 : 0;
+  const auto warnings = static_cast<int>(findings.size()) - errors;
+  std::printf("%s: %d error%s, %d warning%s in %d draws\n", file.c_str(), errors, errors == 1 ? "" : "s", warnings,
+              warnings == 1 ? "" : "s", draws);
+}
+
+// A JSON string of code page 437 text.
+std::string JsonString(const std::string& text) {
+  std::string json = "\"";
+  for (char c : cp437ToUtf8(text)) {
+    if (c == '"' || c == '\\') json += '\\';
+    json += c;
+  }
+  return json + "\"";
+}
+
+std::string JsonFinding(const std::string& file, const Finding& finding) {
+  char fraction[32] = "null";
+  if (finding.Fraction) std::snprintf(fraction, sizeof fraction, "%.4f", *finding.Fraction);
+  return "{\"file\": " + JsonString(file) +
+         ", \"line\": " + (finding.Line > 0 ? std::to_string(finding.Line) : std::string("null")) +
+         ", \"severity\": \"" + SeverityName(finding.Level) + "\", \"code\": \"" + finding.Code +
+         "\", \"message\": " + JsonString(finding.Message) + ", \"fraction\": " + fraction + "}";
+}
+
+}  // namespace
+
+int RunCheck(const std::vector<std::string>& args) {
+  const std::optional<ParsedArgs> parsed = ParseArgs(args, {"--draws", "--seed"}, {"--json"});
+  if (!parsed) return UsageError(kCheckUsage);
+  if (const std::optional<int> answered = AnswerHelpOrVersion(*parsed, kCheckUsage)) return *answered;
+  const std::optional<CheckCall> call = ReadCall(*parsed);
+  if (!call) return UsageError(kCheckUsage);
+
+  bool errorFound = false;
+  bool unreadable = false;
+  std::vector<std::string> json;
+  for (const std::string& file : call->Files) {
+    Random random(call->Seed);
+    const std::optional<std::vector<Finding>> findings = CheckQuestionFile(file, call->Draws, random);
+    if (!findings) {
+      std::fprintf(stderr, "error: Can't open file %s\n", file.c_str());
+      unreadable = true;
+      continue;
+    }
+    for (const Finding& finding : *findings) {
+      errorFound = errorFound || finding.Level == Severity::Error;
+      if (call->Json) {
+        json.push_back(JsonFinding(file, finding));
+      } else {
+        PrintFinding(file, finding, call->Draws);
+      }
+    }
+    if (!call->Json) PrintSummary(file, *findings, call->Draws);
+  }
+  if (call->Json) {
+    std::printf("[");
+    for (std::size_t i = 0; i < json.size(); ++i) std::printf("%s\n  %s", i == 0 ? "" : ",", json[i].c_str());
+    std::printf("%s]\n", json.empty() ? "" : "\n");
+  }
+  if (unreadable) return kNoInputExit;
+  return errorFound ? kErrorFoundExit : 0;
+}

@@ -1,0 +1,676 @@
+#include "admin/QuestionCheck.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <tuple>
+
+#include "answer/AnswerCheck.h"
+#include "answer/AnswerFlow.h"
+#include "answer/LetterValues.h"
+#include "exam/Dialogs.h"
+#include "exam/LogSink.h"
+#include "questions/LinePrefix.h"
+#include "questions/QuestionStore.h"
+#include "questions/TextFileLines.h"
+#include "questions/Variables.h"
+#include "textutil/Cp437.h"
+#include "textutil/NumberText.h"
+#include "textutil/Text.h"
+#include "textutil/TextHelpers.h"
+
+namespace {
+
+constexpr double kNoticeableShare = 0.01;  // a wrong form accepted at fewer draws passes
+constexpr int kMostShownDecimals = 9;     // "P:9"
+constexpr std::size_t kCalculatorCharacters = 15;
+constexpr char kLineKinds[] = "QIRPTAVH";
+
+// The loader's lines and boxes: each box with the number of lines logged before it.
+class LoadRecorder final : public Dialogs, public LogSink {
+ public:
+  struct Box {
+    std::size_t LinesLogged = 0;
+    std::string Text;
+  };
+
+  std::size_t Logged() const { return logged_; }
+  const std::vector<Box>& Boxes() const { return boxes_; }
+
+  void LogLine(const std::string&) override { ++logged_; }
+  Reply MessageBox(MessageKind, const std::string& text) override {
+    boxes_.push_back({logged_, text});
+    return Reply::OK;
+  }
+  Reply InputBox(const std::string&, const std::string&, std::string&, int, bool) override { return Reply::Cancel; }
+  Reply ShowMessageLines(const std::vector<std::string>&) override { return Reply::OK; }
+  std::string EditComment() override { return {}; }
+  std::optional<std::string> ChooseFile(const std::string&, const std::string&, const std::string&, int) override {
+    return std::nullopt;
+  }
+  void EnableCommand(Command, bool) override {}
+
+ private:
+  std::size_t logged_ = 0;
+  std::vector<Box> boxes_;
+};
+
+// A text of the file in a message: in quotes, its control characters escaped.
+std::string Quoted(std::string_view text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\t') {
+      quoted += "\\t";
+    } else if (byte < 32 || byte == 127) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      quoted += escape;
+    } else {
+      if (c == '"' || c == '\\') quoted += '\\';
+      quoted += c;
+    }
+  }
+  return quoted + "\"";
+}
+
+std::string Number(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.10g", value);
+  return text;
+}
+
+std::string LinePrefixOf(const std::string& line) { return UpperCaseText(std::string_view(line).substr(0, 2)); }
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsSmallLetter(char c) { return c >= 'a' && c <= 'z'; }
+
+// The findings of all draws; one that several draws show is counted once for
+// each and keeps the message of its worst draw.
+class FindingTally {
+ public:
+  void StartDraw(int draw) { draw_ = draw; }
+  void Add(int line, Severity level, const std::string& code, const std::string& key, std::string message,
+           double score = 0) {
+    Tally& tally = tallies_[{line, code, key}];
+    if (tally.LastDraw != draw_) ++tally.Draws;
+    tally.LastDraw = draw_;
+    if (tally.Message.empty() || score > tally.Worst) {
+      tally.Level = level;
+      tally.Message = std::move(message);
+      tally.Worst = score;
+    }
+  }
+  // A fault of the file's form, which no draw changes.
+  void AddFormFault(int line, Severity level, const std::string& code, std::string message) {
+    Tally& tally = tallies_[{line, code, message}];
+    tally.Level = level;
+    tally.Message = std::move(message);
+    tally.Drawn = false;
+  }
+
+  // Findings in line order. `code` with a count of draws: how the findings
+  // that every draw shows, or only some, are reported.
+  std::vector<Finding> Results(int draws) const {
+    std::vector<Finding> findings;
+    for (const auto& [where, tally] : tallies_) {
+      const auto& [line, code, key] = where;
+      Finding finding{line, tally.Level, code, tally.Message, std::nullopt};
+      if (tally.Drawn && !Reported(finding, tally.Draws, draws)) continue;
+      if (tally.Drawn && finding.Code != "answer-unreadable" && finding.Code != "hint-unreachable")
+        finding.Fraction = static_cast<double>(tally.Draws) / draws;
+      findings.push_back(std::move(finding));
+    }
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.Line < b.Line; });
+    return findings;
+  }
+
+ private:
+  struct Tally {
+    Severity Level = Severity::Error;
+    std::string Message;
+    double Worst = 0;
+    int Draws = 0;
+    int LastDraw = -1;
+    bool Drawn = true;
+  };
+
+  // Some findings only count at every draw, some only at some draws.
+  static bool Reported(Finding& finding, int shown, int draws) {
+    if (finding.Code == "answer-fault" && shown == draws) {
+      finding.Code = "answer-unreadable";
+      finding.Message = "the evaluator cannot read it at any draw: " + finding.Message;
+    }
+    if (finding.Code == "hint-unreachable") return shown == draws;
+    if (finding.Code == "letter-form-accepted")
+      return shown < draws && static_cast<double>(shown) / draws >= kNoticeableShare;
+    return true;
+  }
+
+  std::map<std::tuple<int, std::string, std::string>, Tally> tallies_;
+  int draw_ = 0;
+};
+
+// Typical wrong forms of an answer with the answer letter.
+struct WrongForm {
+  std::string Key;   // the same form at every draw
+  std::string Kind;  // for the message
+  std::string Text;
+};
+
+std::size_t NumberEnd(const std::string& text, std::size_t start) {
+  std::size_t end = start;
+  while (end < text.size() && (IsDigit(text[end]) || text[end] == '.')) ++end;
+  return end;
+}
+
+// The literal with its whole part changed by `step`; nothing when it would go below 0.
+std::optional<std::string> StepNumber(std::string_view literal, int step) {
+  const std::size_t point = std::min(literal.find('.'), literal.size());
+  long whole = 0;
+  for (char c : literal.substr(0, point)) whole = std::min(whole * 10 + (c - '0'), 1000000000L);
+  if (whole + step < 0) return std::nullopt;
+  return std::to_string(whole + step) + std::string(literal.substr(point));
+}
+
+void AddForm(std::vector<WrongForm>& forms, const std::string& key, const char* kind, const std::string& original,
+             std::string text) {
+  if (text != original) forms.push_back({key, kind, std::move(text)});
+}
+
+// Exponents and coefficients one higher or lower, each sign flipped and the
+// whole negated, and each term of the sum dropped.
+std::vector<WrongForm> TypicalWrongForms(const std::string& answer, char letter) {
+  std::vector<WrongForm> forms;
+  int literal = 0;
+  for (std::size_t i = 0; i < answer.size(); ++i) {
+    const char c = answer[i];
+    if (UpperCaseChar(static_cast<unsigned char>(c)) == static_cast<unsigned char>(letter) &&
+        (i + 1 == answer.size() || answer[i + 1] != '^')) {
+      std::string text = answer;
+      text.insert(i + 1, "^2");
+      AddForm(forms, "square" + std::to_string(i), "an exponent one higher", answer, std::move(text));
+    }
+    if (!(IsDigit(c) || c == '.') || (i > 0 && (IsDigit(answer[i - 1]) || answer[i - 1] == '.'))) continue;
+    const std::size_t end = NumberEnd(answer, i);
+    const bool exponent = i > 0 && answer[i - 1] == '^';
+    const std::string key = (exponent ? "exponent" : "coefficient") + std::to_string(literal++);
+    for (int step : {1, -1}) {
+      const std::optional<std::string> stepped = StepNumber(std::string_view(answer).substr(i, end - i), step);
+      if (!stepped) continue;
+      const char* kind = !exponent ? "a coefficient changed by one"
+                         : step > 0 ? "an exponent one higher"
+                                    : "an exponent one lower";
+      AddForm(forms, key + (step > 0 ? "+" : "-"), kind, answer, answer.substr(0, i) + *stepped + answer.substr(end));
+    }
+  }
+  std::vector<std::size_t> splits;  // the "+" and "-" between the terms of the sum
+  int depth = 0;
+  for (std::size_t i = 0; i < answer.size(); ++i) {
+    const char c = answer[i];
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    if (c != '+' && c != '-') continue;
+    std::string text = answer;
+    text[i] = c == '+' ? '-' : '+';
+    AddForm(forms, "sign" + std::to_string(i), "a sign flipped", answer, std::move(text));
+    const bool binary = i > 0 && std::string_view("+-*/^(").find(answer[i - 1]) == std::string_view::npos;
+    if (depth == 0 && binary) splits.push_back(i);
+  }
+  AddForm(forms, "negated", "a sign flipped", answer, "-(" + answer + ")");
+  if (!splits.empty()) {
+    std::string first = answer.substr(splits.front());
+    if (first.front() == '+') first.erase(0, 1);
+    AddForm(forms, "drop0", "a term dropped", answer, std::move(first));
+    splits.push_back(answer.size());
+    for (std::size_t k = 0; k + 1 < splits.size(); ++k)
+      AddForm(forms, "drop" + std::to_string(k + 1), "a term dropped", answer,
+              answer.substr(0, splits[k]) + answer.substr(splits[k + 1]));
+  }
+  return forms;
+}
+
+// The smallest number of decimals whose rounding stays within the tolerance.
+int DecimalsAsked(double tolerance) {
+  int decimals = 0;
+  while (decimals < 30 && 0.5 * std::pow(10.0, -decimals) > tolerance) ++decimals;
+  return decimals;
+}
+
+struct Utf8Scan {
+  bool Valid = true;       // every line decodes
+  bool Multibyte = false;  // some character takes more than one byte
+};
+
+// A character that the cut at 255 splits is not a fault of the file.
+Utf8Scan ScanUtf8(const std::vector<TextFileLine>& lines) {
+  Utf8Scan scan;
+  for (const TextFileLine& line : lines) {
+    Utf8Decoder decoder;
+    Utf8Decoder::Status status = Utf8Decoder::Status::Done;
+    for (char c : line.Text) {
+      status = decoder.feed(static_cast<std::uint8_t>(c));
+      if (status == Utf8Decoder::Status::Invalid) scan.Valid = false;
+      if (status == Utf8Decoder::Status::Done && decoder.value() >= 0x80) scan.Multibyte = true;
+    }
+    if (status == Utf8Decoder::Status::NeedMore && line.Length == line.Text.size()) scan.Valid = false;
+  }
+  return scan;
+}
+
+class QuestionCheck {
+ public:
+  QuestionCheck(std::string path, std::vector<TextFileLine> fileLines) : path_(std::move(path)), fileLines_(std::move(fileLines)) {
+    for (const TextFileLine& line : fileLines_) lines_.push_back(line.Text);
+  }
+
+  void CheckForm();
+  // False when the file could no longer be read.
+  bool CheckDraw(int draw, RandomSource& random);
+  std::vector<Finding> Results(int draws) const { return findings_.Results(draws); }
+
+ private:
+  struct LoadedQuestion {
+    QuestionStore Store;
+    VariableTable Variables;
+    LoadRecorder Recorder;
+    std::vector<const std::string*> Stored;  // by file line, the line as loaded
+    std::vector<int> OtherLineNumbers;       // the file line of each of OtherLines
+  };
+
+  void CheckCharacters();
+  void CheckPrefixes();
+  void CheckVariableDraws(const LoadedQuestion& question);
+  void CheckSubstitution(const LoadedQuestion& question);
+  void CheckNames(const LoadedQuestion& question);
+  void CheckLineKinds(const LoadedQuestion& question);
+  void CheckAnswers(const LoadedQuestion& question, RandomSource& random);
+  void CheckLetterForms(const LoadedQuestion& question, int line, const std::string& answer, RandomSource& random);
+  void CheckHints(const LoadedQuestion& question, RandomSource& random);
+  bool Accepted(const LoadedQuestion& question, const std::string& answer, RandomSource& random) const;
+
+  std::string path_;
+  std::vector<TextFileLine> fileLines_;  // with their lengths before the cut
+  std::vector<std::string> lines_;       // as the loader reads them
+  FindingTally findings_;
+};
+
+void QuestionCheck::CheckForm() {
+  for (std::size_t i = 0; i < fileLines_.size(); ++i)
+    if (fileLines_[i].Characters > kMaxText)
+      findings_.AddFormFault(static_cast<int>(i + 1), Severity::Error, "line-too-long",
+                             "the line has " + std::to_string(fileLines_[i].Characters) +
+                                 " characters; the exam keeps the first 255");
+  CheckCharacters();
+  CheckPrefixes();
+}
+
+void QuestionCheck::CheckCharacters() {
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const int line = static_cast<int>(i + 1);
+    const std::size_t tab = lines_[i].find('\t');
+    if (tab != std::string::npos)
+      findings_.AddFormFault(line, Severity::Warning, "tab",
+                             "a tab at column " + std::to_string(tab + 1) + " shows as one symbol, not as blanks");
+    for (std::size_t column = 0; column < lines_[i].size(); ++column) {
+      const auto byte = static_cast<unsigned char>(lines_[i][column]);
+      if (byte == '\t' || (byte >= 32 && byte != 127)) continue;
+      char text[96];
+      std::snprintf(text, sizeof text, "the control character 0x%02X at column %zu shows as a symbol", byte,
+                    column + 1);
+      findings_.AddFormFault(line, Severity::Warning, "control-character", text);
+      break;
+    }
+  }
+  const Utf8Scan scan = ScanUtf8(fileLines_);
+  if (!scan.Multibyte) return;
+  const auto notUtf8 = [this](int line, std::string_view what) {
+    findings_.AddFormFault(line, Severity::Warning, "invalid-utf8",
+                           std::string(what) +
+                               " is not UTF-8: the whole file is read as code page 437 and its UTF-8 characters "
+                               "show wrongly");
+  };
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const int line = static_cast<int>(i + 1);
+    Utf8Decoder decoder;
+    Utf8Decoder::Status status = Utf8Decoder::Status::Done;
+    std::string missing;
+    for (std::size_t column = 0; column < lines_[i].size(); ++column) {
+      const auto byte = static_cast<std::uint8_t>(lines_[i][column]);
+      status = decoder.feed(byte);
+      if (!scan.Valid && status == Utf8Decoder::Status::Invalid) {
+        char text[48];
+        std::snprintf(text, sizeof text, "the byte 0x%02X at column %zu", byte, column + 1);
+        notUtf8(line, text);
+        return;
+      }
+      if (scan.Valid && status == Utf8Decoder::Status::Done && decoder.value() >= 0x80 &&
+          !unicodeToCp437(decoder.value())) {
+        char name[16];
+        std::snprintf(name, sizeof name, " U+%04X", static_cast<unsigned>(decoder.value()));
+        missing += name;
+      }
+    }
+    if (!scan.Valid && status == Utf8Decoder::Status::NeedMore && fileLines_[i].Length == lines_[i].size()) {
+      notUtf8(line, "the character cut short at the end of the line");
+      return;
+    }
+    if (!missing.empty())
+      findings_.AddFormFault(line, Severity::Warning, "cp437-missing",
+                             "code page 437 has no" + missing + ": the exam cannot show it");
+  }
+}
+
+void QuestionCheck::CheckPrefixes() {
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const std::string& text = lines_[i];
+    const int line = static_cast<int>(i + 1);
+    if (text.size() < 2 || UpperCaseText(text) == "END OF QUESTION") continue;
+    const char kind = static_cast<char>(UpperCaseChar(static_cast<unsigned char>(text[0])));
+    const auto looksMistyped = [](char c) { return c == ' ' || (std::ispunct(static_cast<unsigned char>(c)) && c != ':'); };
+    std::string meant;
+    if (std::string_view(kLineKinds).find(kind) != std::string_view::npos && looksMistyped(text[1]))
+      meant = std::string(1, kind) + ":";
+    if (kind == 'E' && looksMistyped(text[1])) meant = "E1: or E2";
+    if (kind == 'E' && text[1] == '1' && (text.size() == 2 || looksMistyped(text[2]))) meant = "E1:";
+    if (!meant.empty())
+      findings_.AddFormFault(line, Severity::Warning, "mistyped-prefix",
+                             Quoted(text.substr(0, std::min<std::size_t>(text.size(), 3))) + " looks like a mistyped " +
+                                 meant + " prefix; the line is kept as a comment");
+    if (LinePrefixOf(text) == "P:" && (text.size() < 3 || !IsDigit(text[2])))
+      findings_.AddFormFault(line, Severity::Warning, "picture-no-digit",
+                             "a P: line without a digit after the colon gives two decimals");
+  }
+}
+
+bool QuestionCheck::CheckDraw(int draw, RandomSource& random) {
+  findings_.StartDraw(draw);
+  LoadedQuestion question;
+  question.Store.QuestionFileName = path_;
+  if (!LoadQuestion(question.Store, question.Variables, question.Recorder, question.Recorder, random)) return false;
+  const std::size_t loaded = std::min(question.Recorder.Logged(), lines_.size());
+  std::size_t questionLines = 0;
+  for (std::size_t i = 0; i < loaded; ++i) {
+    if (HasPrefix(lines_[i], "Q:")) {
+      question.Stored.push_back(&question.Store.QuestionLines[questionLines++]);
+    } else {
+      question.Stored.push_back(&question.Store.OtherLines[question.OtherLineNumbers.size()]);
+      question.OtherLineNumbers.push_back(static_cast<int>(i + 1));
+    }
+  }
+  CheckVariableDraws(question);
+  if (draw == 0) {
+    CheckSubstitution(question);
+    CheckNames(question);
+    CheckLineKinds(question);
+  }
+  CheckAnswers(question, random);
+  CheckHints(question, random);
+  return true;
+}
+
+void QuestionCheck::CheckVariableDraws(const LoadedQuestion& question) {
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < question.Stored.size(); ++i) {
+    const std::string prefix = LinePrefixOf(lines_[i]);
+    if (prefix != "I:" && prefix != "R:") continue;
+    const VariableDraw& draw = question.Variables.Draws().at(next++);
+    const int line = static_cast<int>(i + 1);
+    const std::string drawn = " (drawn " + Quoted(draw.Expression) + ")";
+    if (draw.ErrorPosition != 0)
+      findings_.Add(line, Severity::Error, "variable-fault", "",
+                    "the expression faults or cannot be read at position " + std::to_string(draw.ErrorPosition) +
+                        drawn + ": the value is taken as " + Number(draw.Value));
+    const double magnitude = std::fabs(draw.Value);
+    switch (draw.Range) {
+      case VariableRange::Inside:
+        break;
+      case VariableRange::Wrapped:
+        findings_.Add(line, Severity::Error, "variable-range", "wrapped",
+                      "the integer " + Number(std::round(draw.Value)) +
+                          " lies outside -32768 to 32767 and wraps around" + drawn,
+                      magnitude);
+        break;
+      case VariableRange::TooLarge:
+        findings_.Add(line, Severity::Error, "variable-range", "large",
+                      "the value " + Number(draw.Value) +
+                          (draw.Integer ? " lies beyond 32 bits: the exam shows an error box and takes 0"
+                                        : " is greater than 999999999: the exam shows an error box") +
+                          drawn,
+                      magnitude);
+        break;
+      case VariableRange::TooSmall:
+        findings_.Add(line, Severity::Error, "variable-range", "small",
+                      "the value " + Number(draw.Value) +
+                          " is smaller than 0.000000001: the exam shows an error box" + drawn,
+                      -magnitude);
+        break;
+    }
+  }
+}
+
+// Where the substitution finds a name that the author did not mean, and
+// which variables the question and its answers use.
+void QuestionCheck::CheckSubstitution(const LoadedQuestion& question) {
+  const std::vector<TVariable>& entries = question.Variables.Entries();
+  std::vector<int> definitionLines;
+  std::vector<bool> used(entries.size(), false);
+  VariableTable defined;
+  std::size_t nextDraw = 0;
+  for (std::size_t i = 0; i < question.Stored.size(); ++i) {
+    const std::string& raw = lines_[i];
+    const std::string prefix = LinePrefixOf(raw);
+    const int line = static_cast<int>(i + 1);
+    if (prefix == "I:" || prefix == "R:") {
+      if (!question.Variables.Draws().at(nextDraw++).Name.empty()) {
+        defined.Append(entries.at(defined.Entries().size()));
+        definitionLines.push_back(line);
+      }
+      continue;
+    }
+    if (prefix == "P:") continue;
+    const bool endMarker = UpperCaseText(raw) == "END OF QUESTION";
+    const bool kindMatters = std::string_view("Q: T: A: V: H: E1 E2").find(prefix) != std::string_view::npos &&
+                             prefix.size() == 2;
+    std::vector<bool> reported(entries.size(), false);
+    SubstituteVariables(defined, raw, [&](const TVariable& variable, const std::string& text, std::size_t at) {
+      const auto index = static_cast<std::size_t>(&variable - defined.Entries().data());
+      if (prefix == "Q:" || prefix == "A:") used[index] = true;
+      const std::size_t after = at + variable.Name.size();
+      const bool letterBefore = at > 0 && IsAsciiLetter(text[at - 1]);
+      const bool letterAfter = after < text.size() && IsAsciiLetter(text[after]);
+      const bool smallBefore = at > 0 && IsSmallLetter(text[at - 1]);
+      const bool smallAfter = after < text.size() && IsSmallLetter(text[after]);
+      std::string where;
+      if (kindMatters && at < 2) where = "in the line's prefix";
+      else if (endMarker) where = "in END OF QUESTION";
+      else if (prefix == "V:") where = "in the answer letter";
+      else if ((prefix == "Q:" || prefix == "H:" || prefix == "E2") && (letterBefore || letterAfter))
+        where = "inside a word";
+      else if ((prefix == "A:" || prefix == "E1") && (smallBefore || smallAfter)) where = "inside a function name";
+      if (where.empty() || reported[index]) return;
+      reported[index] = true;
+      findings_.AddFormFault(line, Severity::Error, "variable-in-text",
+                             "the variable " + Quoted(variable.Name) + " is found " + where + ": " + Quoted(raw) +
+                                 " becomes " + Quoted(*question.Stored[i]));
+    });
+  }
+  for (std::size_t e = 0; e < entries.size(); ++e) {
+    bool first = true;
+    for (std::size_t earlier = 0; earlier < e; ++earlier) first = first && entries[earlier].Name != entries[e].Name;
+    if (first && !used[e])
+      findings_.AddFormFault(definitionLines[e], Severity::Warning, "unused-variable",
+                             "the variable " + Quoted(entries[e].Name) + " is used in no Q: or A: line");
+  }
+}
+
+// Names defined twice, inside one another, or used before their definition.
+void QuestionCheck::CheckNames(const LoadedQuestion& question) {
+  std::vector<std::pair<std::string, int>> names;  // first definitions, in order
+  std::size_t nextDraw = 0;
+  for (std::size_t i = 0; i < question.Stored.size(); ++i) {
+    const std::string prefix = LinePrefixOf(lines_[i]);
+    if (prefix != "I:" && prefix != "R:") continue;
+    const std::string& name = question.Variables.Draws().at(nextDraw++).Name;
+    const int line = static_cast<int>(i + 1);
+    if (name.empty()) continue;
+    const auto same = std::find_if(names.begin(), names.end(), [&](const auto& n) { return n.first == name; });
+    if (same != names.end()) {
+      findings_.AddFormFault(line, Severity::Warning, "variable-redefined",
+                             "the variable " + Quoted(name) + " is defined again; the definition at line " +
+                                 std::to_string(same->second) + " is the one that counts");
+      continue;
+    }
+    for (const auto& [earlier, earlierLine] : names)
+      if (name.find(earlier) != std::string::npos)
+        findings_.AddFormFault(line, Severity::Warning, "name-inside-name",
+                               "the name " + Quoted(name) + " contains " + Quoted(earlier) + ", defined before it at line " +
+                                   std::to_string(earlierLine) + ", which is replaced inside it first");
+    for (std::size_t j = 0; j < i; ++j) {
+      const std::string before = LinePrefixOf(lines_[j]);
+      if (before == "I:" || before == "R:" || before == "P:" || lines_[j].find(name) == std::string::npos) continue;
+      findings_.AddFormFault(static_cast<int>(j + 1), Severity::Warning, "used-before-defined",
+                             Quoted(name) + " is defined only at line " + std::to_string(line) +
+                                 "; here it stays as written");
+    }
+    names.emplace_back(name, line);
+  }
+}
+
+// The question's lines, its tolerance lines, its hint blocks and the loader's limits.
+void QuestionCheck::CheckLineKinds(const LoadedQuestion& question) {
+  const QuestionStore& store = question.Store;
+  if (store.QuestionLines.empty())
+    findings_.AddFormFault(0, Severity::Error, "no-question", "there is no Q: line: the question window stays empty");
+  const bool answered = std::any_of(store.OtherLines.begin(), store.OtherLines.end(),
+                                    [](const std::string& line) { return HasPrefix(line, "A:"); });
+  if (!answered)
+    findings_.AddFormFault(0, Severity::Error, "no-answer", "there is no A: line: no answer can be right");
+  const std::size_t loaded = question.Stored.size();
+  for (const LoadRecorder::Box& box : question.Recorder.Boxes()) {
+    if (box.LinesLogged < loaded) continue;
+    const int line = static_cast<int>(loaded < lines_.size() ? loaded + 1 : loaded);
+    findings_.AddFormFault(line, Severity::Error, "too-many-lines",
+                           "the exam says " + Quoted(box.Text) + " (" + std::to_string(store.QuestionLineCount()) +
+                               " question lines and " + std::to_string(store.OtherLineCount()) +
+                               " other lines are kept" + (loaded < lines_.size() ? "; none from here on)" : ")"));
+  }
+  for (std::size_t o = 0; o < store.OtherLines.size(); ++o) {
+    const std::string& text = store.OtherLines[o];
+    const int line = question.OtherLineNumbers[o];
+    if (LinePrefixOf(lines_[static_cast<std::size_t>(line - 1)]) != "T:") continue;
+    if (!TextToReal(std::string_view(text).substr(std::min<std::size_t>(2, text.size()))).Ok)
+      findings_.AddFormFault(line, Severity::Warning, "tolerance-not-number",
+                             Quoted(text) + " is not a number: the tolerance is 0.001");
+  }
+  std::vector<bool> inBlock(store.OtherLines.size(), false);
+  for (std::size_t o = 0; o < store.OtherLines.size(); ++o) {
+    if (!HasPrefix(store.OtherLines[o], "E1:")) continue;
+    const HintBlockSpan span = FindHintBlock(store.OtherLines, o);
+    for (std::size_t i = o + 1; i < span.End; ++i) inBlock[i] = true;
+    if (!span.Closed)
+      findings_.AddFormFault(question.OtherLineNumbers[o], Severity::Warning, "unterminated-hint",
+                             "the hint block runs to the end of the file: end it with END OF QUESTION");
+  }
+  for (std::size_t o = 0; o < store.OtherLines.size(); ++o)
+    if (HasPrefix(store.OtherLines[o], "E2") && !inBlock[o])
+      findings_.AddFormFault(question.OtherLineNumbers[o], Severity::Warning, "orphan-hint",
+                             "an E2 line with no E1: line above it is never shown");
+}
+
+bool QuestionCheck::Accepted(const LoadedQuestion& question, const std::string& answer, RandomSource& random) const {
+  const QuestionStore& store = question.Store;
+  for (const std::string& line : store.OtherLines)
+    if (HasPrefix(line, "A:") && AnswerMatches(line.substr(2), answer, store.AnswerTolerance, store, random))
+      return true;
+  return false;
+}
+
+void QuestionCheck::CheckAnswers(const LoadedQuestion& question, RandomSource& random) {
+  const QuestionStore& store = question.Store;
+  const double tolerance = store.AnswerTolerance;
+  for (std::size_t o = 0; o < store.OtherLines.size(); ++o) {
+    if (!HasPrefix(store.OtherLines[o], "A:")) continue;
+    const int line = question.OtherLineNumbers[o];
+    const std::string answer = store.OtherLines[o].substr(2);
+    LetterValues values(random);
+    const Evaluation evaluation = EvaluateWithLetters(answer, values, store);
+    if (evaluation.ErrorPosition != 0) {
+      findings_.Add(line, Severity::Error, "answer-fault", "",
+                    Quoted(answer) + " does not evaluate (it stops at position " +
+                        std::to_string(evaluation.ErrorPosition) + " of its normalised form)");
+      continue;
+    }
+    const double value = evaluation.Value;
+    if (std::fabs(value) <= tolerance)
+      findings_.Add(line, Severity::Error, "zero-accepted", "",
+                    "the answer's value " + Number(value) + " lies within the tolerance " + Number(tolerance) +
+                        " of 0, so typing 0 is right (" + Quoted(answer) + ")",
+                    -std::fabs(value));
+    if (tolerance > 0 && value != 0) {
+      const int decimals = DecimalsAsked(tolerance);
+      const double magnitude = std::fabs(value);
+      const int wholeDigits = magnitude >= 1 ? static_cast<int>(std::floor(std::log10(magnitude))) + 1 : 1;
+      const auto characters = static_cast<std::size_t>(wholeDigits + (decimals > 0 ? decimals + 1 : 0));
+      if (decimals > kMostShownDecimals || characters > kCalculatorCharacters)
+        findings_.Add(line, Severity::Error, "tolerance-digits", "",
+                      "the tolerance " + Number(tolerance) + " asks for " + std::to_string(decimals) +
+                          " decimals of " + Number(value) + ", " + std::to_string(characters) +
+                          " characters; the exam shows at most 9 decimals and its calculator 15 characters",
+                      static_cast<double>(characters));
+    }
+    if (store.AnswerLetterSet) CheckLetterForms(question, line, answer, random);
+  }
+}
+
+void QuestionCheck::CheckLetterForms(const LoadedQuestion& question, int line, const std::string& answer,
+                                     RandomSource& random) {
+  LoadRecorder quiet;
+  for (const WrongForm& form : TypicalWrongForms(answer, question.Store.AnswerLetter)) {
+    const std::string typed = UpperCaseText(form.Text);
+    if (!AnswerPreCheck(typed, question.Store, quiet) || !Accepted(question, typed, random)) continue;
+    findings_.Add(line, Severity::Warning, "letter-form-accepted", form.Key,
+                  "the wrong form " + Quoted(form.Text) + " (" + form.Kind + ") is accepted for " + Quoted(answer));
+  }
+}
+
+void QuestionCheck::CheckHints(const LoadedQuestion& question, RandomSource& random) {
+  const QuestionStore& store = question.Store;
+  for (std::size_t o = 0; o < store.OtherLines.size(); ++o) {
+    if (!HasPrefix(store.OtherLines[o], "E1:")) continue;
+    const int line = question.OtherLineNumbers[o];
+    const std::string wrong = UpperCaseText(store.OtherLines[o].substr(3));
+    LetterValues values(random);
+    if (EvaluateWithLetters(wrong, values, store).ErrorPosition != 0) {
+      findings_.Add(line, Severity::Warning, "hint-unreachable", "",
+                    Quoted(wrong) + " faults at every draw, so no answer reaches its hints");
+      continue;
+    }
+    for (std::size_t a = 0; a < store.OtherLines.size(); ++a) {
+      const std::string& accepted = store.OtherLines[a];
+      if (!HasPrefix(accepted, "A:") ||
+          !AnswerMatches(accepted.substr(2), wrong, store.AnswerTolerance, store, random))
+        continue;
+      const int answerLine = question.OtherLineNumbers[a];
+      findings_.Add(line, Severity::Error, "hint-equals-answer", std::to_string(answerLine),
+                    Quoted(wrong) + " equals the accepted answer of line " + std::to_string(answerLine) + " (" +
+                        Quoted(accepted.substr(2)) + ") within the tolerance: that answer is right, and the hint "
+                        "never shows");
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<std::vector<Finding>> CheckQuestionFile(const std::string& path, int draws, RandomSource& random) {
+  std::optional<std::vector<TextFileLine>> lines = ReadWholeTextFileLines(path);
+  if (!lines) return std::nullopt;
+  QuestionCheck check(path, std::move(*lines));
+  check.CheckForm();
+  for (int draw = 0; draw < draws; ++draw)
+    if (!check.CheckDraw(draw, random)) return std::nullopt;
+  return check.Results(draws);
+}

@@ -1,0 +1,89 @@
+// The lock that keeps a second run out of an exam directory.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "fileio/DirectoryLock.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+TEST(DirectoryLock, ASecondRunIsKeptOutUntilTheFirstEnds) {
+  const TempDir dir;
+  auto first = std::make_unique<DirectoryLock>();
+  ASSERT_EQ(first->Result(), DirectoryLock::State::Held);
+  {
+    // Another open of the same file in the same process is another run to the lock.
+    const DirectoryLock second;
+    EXPECT_EQ(second.Result(), DirectoryLock::State::Busy);
+    EXPECT_TRUE(second.Error() == EAGAIN || second.Error() == EACCES) << second.Error();
+  }
+  // The refused run must not have taken the first one's lock away.
+  EXPECT_EQ(DirectoryLock().Result(), DirectoryLock::State::Busy);
+  first.reset();
+  EXPECT_EQ(DirectoryLock().Result(), DirectoryLock::State::Held);
+  EXPECT_TRUE(dir.Exists(kLockFileName));
+}
+
+TEST(DirectoryLock, AProgramStartedFromTheRunDoesNotKeepTheLock) {
+  const TempDir dir;
+  auto lock = std::make_unique<DirectoryLock>();
+  ASSERT_EQ(lock->Result(), DirectoryLock::State::Held);
+  // The pipe closes in the child at its exec: then only what the exec kept is left.
+  int execed[2];
+  ASSERT_EQ(pipe2(execed, O_CLOEXEC), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(execed[1]);
+  char byte = 0;
+  ASSERT_EQ(read(execed[0], &byte, 1), 0);
+  close(execed[0]);
+  lock.reset();
+  EXPECT_EQ(DirectoryLock().Result(), DirectoryLock::State::Held);
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+}
+
+TEST(DirectoryLock, ALockNameThatIsNoRegularFileIsNeitherFollowedNorWaitedOn) {
+  const TempDir dir;
+  const std::string outside = (dir.Path() / "outside").string();
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    int error;
+  } cases[] = {
+      {"a directory", [] { std::filesystem::create_directory(kLockFileName); }, EISDIR},
+      {"a link to a file", [&] { dir.Write("outside", "kept\n"); ASSERT_EQ(symlink(outside.c_str(), kLockFileName), 0); },
+       ELOOP},
+      {"a dangling link", [&] { ASSERT_EQ(symlink(outside.c_str(), kLockFileName), 0); }, ELOOP},
+      {"a FIFO", [] { ASSERT_EQ(mkfifo(kLockFileName, 0600), 0); }, EINVAL},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(kLockFileName);
+    std::filesystem::remove(outside);
+    c.make();
+    const bool hadOutside = dir.Exists("outside");
+    const DirectoryLock lock;
+    EXPECT_EQ(lock.Result(), DirectoryLock::State::NotCreated);
+    EXPECT_EQ(lock.Error(), c.error);
+    EXPECT_EQ(dir.Exists("outside"), hadOutside);
+    if (hadOutside) {
+      EXPECT_EQ(dir.Read("outside"), "kept\n");
+    }
+  }
+}
+
+}  // namespace
