@@ -32,7 +32,7 @@ std::optional<CheckCall> ReadCall(const ParsedArgs& parsed) {
   if (parsed.operands.empty()) return std::nullopt;
   CheckCall call;
   call.Files = parsed.operands;
-  call.Json = parsed.options.count("--json") > 0;
+  call.Json = parsed.options.contains("--json");
   if (const auto draws = parsed.options.find("--draws"); draws != parsed.options.end()) {
     const std::string& text = draws->second;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), call.Draws);
@@ -86,10 +86,10 @@ std::string JsonString(const std::string& text) {
 std::string JsonFinding(const std::string& file, const Finding& finding) {
   char fraction[32] = "null";
   if (finding.Fraction) std::snprintf(fraction, sizeof fraction, "%.4f", *finding.Fraction);
-  return "{\"file\": " + JsonString(file) +
-         ", \"line\": " + (finding.Line > 0 ? std::to_string(finding.Line) : std::string("null")) +
-         ", \"severity\": \"" + SeverityName(finding.Level) + "\", \"code\": \"" + finding.Code +
-         "\", \"message\": " + JsonString(finding.Message) + ", \"fraction\": " + fraction + "}";
+  const std::string line = finding.Line > 0 ? std::to_string(finding.Line) : std::string("null");
+  return R"({"file": )" + JsonString(file) + R"(, "line": )" + line + R"(, "severity": ")" +
+         SeverityName(finding.Level) + R"(", "code": ")" + finding.Code + R"(", "message": )" +
+         JsonString(finding.Message) + R"(, "fraction": )" + fraction + "}";
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ namespace {
 
 constexpr double kNoticeableShare = 0.01;  // a wrong form accepted at fewer draws passes
 constexpr int kMostShownDecimals = 9;     // "P:9"
-constexpr std::size_t kCalculatorCharacters = 15;
+constexpr int kCalculatorCharacters = 15;
 constexpr char kLineKinds[] = "QIRPTAVH";
 
 // The loader's lines and boxes: each box with the number of lines logged before it.
@@ -290,7 +290,7 @@ class QuestionCheck {
   void CheckAnswers(const LoadedQuestion& question, RandomSource& random);
   void CheckLetterForms(const LoadedQuestion& question, int line, const std::string& answer, RandomSource& random);
   void CheckHints(const LoadedQuestion& question, RandomSource& random);
-  bool Accepted(const LoadedQuestion& question, const std::string& answer, RandomSource& random) const;
+  static bool Accepted(const LoadedQuestion& question, const std::string& answer, RandomSource& random);
 
   std::string path_;
   std::vector<TextFileLine> fileLines_;  // with their lengths before the cut
@@ -581,7 +581,7 @@ void QuestionCheck::CheckLineKinds(const LoadedQuestion& question) {
                              "an E2 line with no E1: line above it is never shown");
 }
 
-bool QuestionCheck::Accepted(const LoadedQuestion& question, const std::string& answer, RandomSource& random) const {
+bool QuestionCheck::Accepted(const LoadedQuestion& question, const std::string& answer, RandomSource& random) {
   const QuestionStore& store = question.Store;
   for (const std::string& line : store.OtherLines)
     if (HasPrefix(line, "A:") && AnswerMatches(line.substr(2), answer, store.AnswerTolerance, store, random))
@@ -614,7 +614,7 @@ void QuestionCheck::CheckAnswers(const LoadedQuestion& question, RandomSource& r
       const int decimals = DecimalsAsked(tolerance);
       const double magnitude = std::fabs(value);
       const int wholeDigits = magnitude >= 1 ? static_cast<int>(std::floor(std::log10(magnitude))) + 1 : 1;
-      const auto characters = static_cast<std::size_t>(wholeDigits + (decimals > 0 ? decimals + 1 : 0));
+      const int characters = wholeDigits + (decimals > 0 ? decimals + 1 : 0);
       if (decimals > kMostShownDecimals || characters > kCalculatorCharacters)
         findings_.Add(line, Severity::Error, "tolerance-digits", "",
                       "the tolerance " + Number(tolerance) + " asks for " + std::to_string(decimals) +

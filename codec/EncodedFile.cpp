@@ -341,17 +341,22 @@ HeaderName ReadHeaderName(TextLineReader& reader, const std::string& encodedName
   return {header->name, {}};
 }
 
+// Reads up to the data, giving the plain name; the failure after its message.
+CodecResult ReadUpToData(TextLineReader& reader, const std::string& encodedName, std::string& plainName,
+                         Dialogs& dialogs) {
+  HeaderName header = ReadHeaderName(reader, encodedName);
+  if (!header.fault.empty()) return Abandon(dialogs, header.fault, header.failure);
+  plainName = std::move(header.name);
+  return {};
+}
+
 // Opens the encoded file and reads up to its data, giving the plain name;
 // the failure after its message.
 CodecResult OpenAtData(const std::string& encodedName, UniqueFd& fd, struct stat& info,
                        std::optional<TextLineReader>& reader, std::string& plainName, Dialogs& dialogs) {
   fd = OpenForReading(encodedName, info);
   if (!fd.valid()) return Abandon(dialogs, CantOpenFile(encodedName), CodecFailure::MissingInput);
-  reader.emplace(fd.get());
-  HeaderName header = ReadHeaderName(*reader, encodedName);
-  if (!header.fault.empty()) return Abandon(dialogs, header.fault, header.failure);
-  plainName = std::move(header.name);
-  return {};
+  return ReadUpToData(reader.emplace(fd.get()), encodedName, plainName, dialogs);
 }
 
 }  // namespace
@@ -410,12 +415,17 @@ PendingReplacement EncodeToTemporary(const std::string& plainName, const std::st
   return file;
 }
 
+// Run for every log of a room at each start-up: no status beyond the open's
+// own, and the reader built in place.
 std::optional<std::string> PlainNameInHeader(const std::string& encodedName, Dialogs& dialogs) {
-  UniqueFd fd;
-  struct stat info {};
-  std::optional<TextLineReader> reader;
+  const UniqueFd fd = OpenRegularFile(encodedName, O_RDONLY);
+  if (!fd.valid()) {
+    Abandon(dialogs, CantOpenFile(encodedName));
+    return std::nullopt;
+  }
+  TextLineReader reader(fd.get());
   std::string plainName;
-  if (!OpenAtData(encodedName, fd, info, reader, plainName, dialogs)) return std::nullopt;
+  if (!ReadUpToData(reader, encodedName, plainName, dialogs)) return std::nullopt;
   return plainName;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -293,6 +294,14 @@ void EncodeSets(std::initializer_list<std::pair<const char*, const char*>> sets,
   EncodeAndDelete(encodings, dialogs, observer);
 }
 
+// The names of one pattern out of a room's single listing, in its order.
+std::vector<std::string> Matching(const std::vector<std::string>& names, const char* pattern) {
+  std::vector<std::string> matching;
+  std::copy_if(names.begin(), names.end(), std::back_inserter(matching),
+               [pattern](const std::string& name) { return MatchesWildcard(pattern, name); });
+  return matching;
+}
+
 }  // namespace
 
 void DeferredLogs::Decode(const std::string& logName, Dialogs& dialogs) {
@@ -322,10 +331,11 @@ DeferredLogs ConvertAtStartUp(Dialogs& dialogs, ConversionProgress* observer) {
   // before, so that the exit leaves the directory as it would have.
   // Every encoded file counts once, when its first lines have been read:
   // after that it only waits, or is one of the few decoded now.
-  const std::vector<std::string> logs = ListMatchingFiles(".", "*.GDX");
-  const std::vector<std::string> questions = ListMatchingFiles(".", "*.QSX");
+  const std::vector<std::string> names = ListMatchingFiles(".", "*");
+  const std::vector<std::string> logs = Matching(names, "*.GDX");
+  const std::vector<std::string> questions = Matching(names, "*.QSX");
   Progress progress(observer, logs.size() + questions.size());
-  const std::vector<std::string> plainNames = ListMatchingFiles(".", "*.GD$");
+  const std::vector<std::string> plainNames = Matching(names, "*.GD$");
   const std::set<std::string> plainLogs(plainNames.begin(), plainNames.end());
   DeferredLogs deferred;
   std::vector<Decoding> now;

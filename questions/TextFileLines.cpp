@@ -17,7 +17,7 @@ static_assert(kMaxAuthorLineBytes <= TextLineReader::kLongestLine);
 
 // Hands each line as it stands in the file and its whole length to `take`
 // until it returns false. False when the file is refused or can't be read.
-bool ReadLines(const std::string& path, const std::function<bool(std::string_view, std::size_t)>& take) {
+bool ForEachLineOfFile(const std::string& path, const std::function<bool(std::string_view, std::size_t)>& take) {
   const UniqueFd fd = OpenRegularFile(path, O_RDONLY);
   struct stat info {};
   if (!fd.valid() || Syscalls().Fstat(fd.get(), &info) != 0 || info.st_size > kMaxQuestionFileSize) return false;
@@ -32,7 +32,7 @@ bool ReadLines(const std::string& path, const std::function<bool(std::string_vie
 // Whether the file is UTF-8 or code page 437 is told by all of its lines.
 std::optional<AuthorEncoding> EncodingOfFile(const std::string& path) {
   AuthorEncodingScan scan;
-  const bool read = ReadLines(path, [&](std::string_view line, std::size_t) {
+  const bool read = ForEachLineOfFile(path, [&](std::string_view line, std::size_t) {
     scan.AddLine(line);
     return true;
   });
@@ -48,7 +48,7 @@ std::optional<std::vector<std::string>> ReadTextFileLines(const std::string& pat
   // line's prefix, which reads the same in either.
   std::vector<std::string> read;
   AuthorEncodingScan scan;
-  const bool whole = ReadLines(path, [&](std::string_view line, std::size_t) {
+  const bool whole = ForEachLineOfFile(path, [&](std::string_view line, std::size_t) {
     read.emplace_back(line);
     scan.AddLine(line);
     return wantsMore(LimitText(AuthorLineToCp437(line, AuthorEncoding::Utf8)));
@@ -65,7 +65,7 @@ std::optional<std::vector<TextFileLine>> ReadWholeTextFileLines(const std::strin
   const std::optional<AuthorEncoding> encoding = EncodingOfFile(path);
   if (!encoding) return std::nullopt;
   std::vector<TextFileLine> lines;
-  const bool read = ReadLines(path, [&](std::string_view line, std::size_t length) {
+  const bool read = ForEachLineOfFile(path, [&](std::string_view line, std::size_t length) {
     const std::size_t characters = AuthorLineToCp437(line, *encoding).size() + (length - line.size());
     lines.push_back({std::string(FirstCharacters(line, *encoding, kMaxText)), length, characters});
     return true;
@@ -80,7 +80,7 @@ std::optional<std::vector<UnmappedCharacter>> UnmappedCharactersOfFile(const std
   std::vector<UnmappedCharacter> unmapped;
   if (*encoding != AuthorEncoding::Utf8) return unmapped;
   int number = 0;
-  const bool read = ReadLines(path, [&](std::string_view line, std::size_t) {
+  const bool read = ForEachLineOfFile(path, [&](std::string_view line, std::size_t) {
     ++number;
     for (const char32_t c : CharactersWithoutCp437(line)) unmapped.push_back({number, c});
     return true;

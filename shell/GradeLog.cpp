@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "exam/Dialogs.h"
 #include "exam/FatalStop.h"
@@ -43,6 +44,16 @@ bool WriteWholeLine(int fd, const std::string& line) {
   StopProgram(error);
 }
 
+// Any other failure to open or create the log (a read-only directory or file
+// system, no permission): one sentence with the system's reason, then the
+// stop with its error number.
+[[noreturn]] void StopOnALogThatCannotBeOpened(const std::string& fileName, int error) {
+  RestoreTerminal();
+  std::fprintf(stderr, "The exam can't open or create the grade log %s: %s. Tell the proctor.\n", fileName.c_str(),
+               std::strerror(error));
+  StopProgram(error);
+}
+
 }  // namespace
 
 GradeLog::~GradeLog() = default;
@@ -56,7 +67,7 @@ void GradeLog::Open(const std::string& fileName) {
   if (!fd_.valid()) {
     const int error = errno;
     if (error == ELOOP || error == EISDIR || error == EINVAL || error == ENXIO) StopOnAFileThatIsNoLog(fileName, error);
-    StopProgram(error);
+    StopOnALogThatCannotBeOpened(fileName, error);
   }
   if (!exists && !SyncDirectoryOf(fileName)) StopProgram(errno);
 }

@@ -9,6 +9,7 @@
 
 void AboutBox() {
   auto dialog = std::make_unique<TDialog>(centredOnDesktop(40, 11), "About");
+  dialog->options |= ofCentered;
   dialog->insert(std::make_unique<TStaticText>(TRect(1, 1, 39, 7),
                                                "\n\x03" "Exam Room Examination Program\n\n"
                                                "\x03" "The Exam Team, 2026\n\n"

@@ -19,6 +19,7 @@
 #include "shell/SignIn.h"
 #include "shell/ui/AboutBox.h"
 #include "shell/ui/ProgressLine.h"
+#include "shell/ui/SizeWarning.h"
 #include "textutil/Clock.h"
 #include "tools/ui/CalculatorDialog.h"
 #include "tools/ui/Gadgets.h"
@@ -45,6 +46,7 @@ TExamApp::TExamApp(std::unique_ptr<TerminalBackend> backend, const Clock& clock)
   random_.SetSeed(SeedFromTimeOfDay(clock_.Now()));
   ClockGadget = static_cast<TClockGadget*>(insert(std::make_unique<TClockGadget>(ClockGadgetBounds(getExtent()), clock_)));
   MemoryGadget = static_cast<TMemoryGadget*>(insert(std::make_unique<TMemoryGadget>(MemoryGadgetBounds(getExtent()))));
+  insert(std::make_unique<TSizeWarning>(getExtent()));
   SignIn(dialogs_, log_, clock_, [this](const std::string& logName) { deferredLogs_.Decode(logName, dialogs_); });
   ChooseQuestion(state_, log_, dialogs_, random_);
   openQuestionWindow();

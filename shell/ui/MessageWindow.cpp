@@ -18,6 +18,7 @@ int shownCount(const std::vector<std::string>& lines) {
 TMessageWindow::TMessageWindow(const std::vector<std::string>& lines)
     : TDialog(BottomCentredOnDesktop(kWidth, shownCount(lines) + kRowsBesideLines),
               "Message/Escape to Close Window") {
+  options |= kBoxPlacement;
   for (int i = 1; i <= shownCount(lines); ++i) {
     auto text = std::make_unique<TStaticText>(TRect(3, i + 2, kWidth - 2, i + 3), lines[static_cast<std::size_t>(i - 1)]);
     text->literal = true;

@@ -40,13 +40,14 @@ bool TvDialogs::screenGone() const { return program_.desktop == nullptr; }
 Reply TvDialogs::MessageBox(MessageKind kind, const std::string& text) {
   if (screenGone()) return console_.MessageBox(kind, EscapeControlCharacters(text));
   return replyTo(messageBoxRect(BottomCentredOnDesktop(kMessageBoxWidth, kMessageBoxHeight),
-                                EscapeControlCharacters(text), boxOptions(kind)));
+                                EscapeControlCharacters(text), boxOptions(kind), kBoxPlacement));
 }
 
 Reply TvDialogs::InputBox(const std::string& title, const std::string& label, std::string& text, int limit,
                             bool masked) {
   if (screenGone()) return console_.InputBox(title, label, text, limit, masked);
-  return replyTo(inputBoxRect(BottomCentredOnDesktop(kInputBoxWidth, kInputBoxHeight), title, label, text, limit, masked));
+  return replyTo(inputBoxRect(BottomCentredOnDesktop(kInputBoxWidth, kInputBoxHeight), title, label, text, limit,
+                              masked, kBoxPlacement));
 }
 
 Reply TvDialogs::ShowMessageLines(const std::vector<std::string>& lines) {

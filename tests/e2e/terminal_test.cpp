@@ -87,21 +87,11 @@ Ended RunWithoutTerminal(const fs::path& program, const char* input) {
   return Collect(pid, out[0]);
 }
 
-// The screen column of the first `text` in a row of UTF-8, or -1.
-int Column(const std::string& row, const std::string& text) {
-  const auto at = row.find(text);
-  if (at == std::string::npos) return -1;
-  int cells = 0;
-  for (std::size_t i = 0; i < at; ++i)
-    if ((static_cast<unsigned char>(row[i]) & 0xC0) != 0x80) ++cells;
-  return cells;
-}
-
 // The row and column where `text` first shows on the screen ({-1, -1} when it does not).
 TmuxSession::Cursor Find(const TmuxSession& exam, const std::string& text, int fromRow = 0) {
   const std::vector<std::string> rows = exam.Capture();
   for (int y = fromRow; y < static_cast<int>(rows.size()); ++y) {
-    const int x = Column(rows[static_cast<std::size_t>(y)], text);
+    const int x = ScreenColumn(rows[static_cast<std::size_t>(y)], text);
     if (x >= 0) return {x, y, false};
   }
   return {};
@@ -199,6 +189,72 @@ TEST_F(ExamTerminal, TheCursorFollowsTheFocus) {
   }
   EXPECT_EQ(moved.X, second.X);
   EXPECT_EQ(moved.Y, second.Y);
+}
+
+// Rows `from` to `to` (exclusive) of the pane, for comparing a screen before and after.
+std::vector<std::string> Rows(const TmuxSession& exam, int from, int to) {
+  const std::vector<std::string> rows = exam.Capture();
+  if (static_cast<int>(rows.size()) < to) return {};
+  return {rows.begin() + from, rows.begin() + to};
+}
+
+// Polls until rows `from` to `to` are `expected`; false if the deadline passes first.
+bool WaitForRows(const TmuxSession& exam, int from, int to, const std::vector<std::string>& expected) {
+  for (int tries = 0; tries < 200; ++tries) {
+    if (Rows(exam, from, to) == expected) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// A live resize with the answer box open: the box comes back as it was, the
+// typed answer is kept, and a terminal below 80x25 is named on the bottom line.
+TEST_F(ExamTerminal, ResizingWithTheAnswerBoxOpenKeepsTheBoxAndTheAnswer) {
+  const std::string warning = "Terminal smaller than the exam needs";
+  TmuxSession exam(Exam());
+  ASSERT_TRUE(exam.Started());
+  ASSERT_TRUE(exam.WaitForText("Last Name"));
+  exam.SendText("smith");
+  exam.SendKeys({"Enter"});
+  ASSERT_TRUE(ChooseQuestionFile(exam, "MULT.QSN", "What is 6 times 7?"));
+  exam.SendKeys({"F3"});
+  exam.SendText("6*");
+  ASSERT_TRUE(exam.WaitForText("Answer =   6*")) << exam.Screen();
+  const std::vector<std::string> before = Rows(exam, 1, 24);
+  EXPECT_FALSE(exam.ScreenContains(warning));
+
+  exam.Resize(50, 25);
+  ASSERT_TRUE(exam.WaitForText(warning)) << exam.Screen();
+  EXPECT_TRUE(exam.ScreenContains("Cancel")) << exam.Screen();
+  exam.Resize(30, 10);
+  ASSERT_TRUE(exam.WaitForText("Terminal smaller than")) << exam.Screen();
+  exam.Resize(80, 25);
+  EXPECT_TRUE(WaitForRows(exam, 1, 24, before)) << exam.Screen();
+  EXPECT_FALSE(exam.ScreenContains(warning)) << exam.Screen();
+
+  exam.SendText("7");
+  exam.SendKeys({"Enter"});
+  EXPECT_TRUE(exam.WaitForText("Good Answer. Choose another")) << exam.Screen();
+}
+
+// Started on a terminal too small for anything, the exam shows its question window once the terminal grows.
+TEST_F(ExamTerminal, StartedTinyTheQuestionWindowShowsWhenTheTerminalGrows) {
+  TmuxSession::Options options = Exam();
+  options.Width = 10;
+  options.Height = 3;
+  TmuxSession exam(options);
+  ASSERT_TRUE(exam.Started());
+  ASSERT_TRUE(exam.WaitForText("Terminal")) << exam.Screen();
+  exam.SendText("smith");
+  exam.SendKeys({"Enter"});
+  exam.SendText("MULT.QSN");
+  exam.SendKeys({"Enter"});
+  // With the chooser closed the desktop's one row shows nothing but its background.
+  ASSERT_TRUE(exam.WaitForText("░░░░░░░░░░")) << exam.Screen();
+  exam.Resize(80, 25);
+  EXPECT_TRUE(exam.WaitForText("What is 6 times 7?")) << exam.Screen();
+  EXPECT_TRUE(exam.ScreenContains(" Question ")) << exam.Screen();
+  EXPECT_FALSE(exam.ScreenContains("Terminal smaller")) << exam.Screen();
 }
 
 // Terminals without an alternate screen: the last exam screen must not stay behind.

@@ -17,16 +17,6 @@ std::string demoPath() {
   return build != nullptr ? std::string(build) + "/tests/e2e/tv_demo" : std::string("tests/e2e/tv_demo");
 }
 
-// The screen column of the first `text` in a row of UTF-8, or -1.
-int column(const std::string& row, const std::string& text) {
-  const auto at = row.find(text);
-  if (at == std::string::npos) return -1;
-  int cells = 0;
-  for (std::size_t i = 0; i < at; ++i)
-    if ((static_cast<unsigned char>(row[i]) & 0xC0) != 0x80) ++cells;
-  return cells;
-}
-
 TmuxSession::Options demoOptions(std::vector<std::string> command) {
   TmuxSession::Options options;
   options.Command = std::move(command);
@@ -61,8 +51,8 @@ TEST(TvDemo, ShowsDesktopWindowAndStatusLineThenQuits) {
     std::this_thread::sleep_for(20ms);
   }
   ASSERT_GE(resized.size(), 30u);
-  EXPECT_EQ(column(resized[1], "╗"), 99);
-  EXPECT_EQ(column(resized[28], "┘"), 99);
+  EXPECT_EQ(ScreenColumn(resized[1], "╗"), 99);
+  EXPECT_EQ(ScreenColumn(resized[28], "┘"), 99);
   EXPECT_NE(resized[29].find("Alt-X Exit"), std::string::npos);
 
   session.SendKeys({"M-x"});
@@ -103,9 +93,9 @@ TEST_P(TvDemoKeys, DecodeModifiedKeys) {
   session.SendKeys({"C-F5", "Right", "S-Right", "S-Down", "Enter"});
   ASSERT_TRUE(session.WaitForText("░░░░░░╔═[■]═"));
   std::vector<std::string> rows = session.Capture();
-  EXPECT_EQ(column(rows[3], "╔"), 6);
-  EXPECT_EQ(column(rows[3], "╗"), 61);  // one wider
-  EXPECT_EQ(column(rows[17], "╚"), 6);  // one taller
+  EXPECT_EQ(ScreenColumn(rows[3], "╔"), 6);
+  EXPECT_EQ(ScreenColumn(rows[3], "╗"), 61);  // one wider
+  EXPECT_EQ(ScreenColumn(rows[17], "╚"), 6);  // one taller
   session.SendKeys({"C-Right"});        // a page to the right: the short lines are out of sight
   ASSERT_TRUE(session.WaitForText("║                "));
   EXPECT_FALSE(session.ScreenContains("Line 1"));

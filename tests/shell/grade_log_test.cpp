@@ -53,13 +53,40 @@ TEST_F(GradeLogTest, AnExistingLogIsContinued) {
   EXPECT_EQ(dir_.Read("SMITH.GD$"), "earlier run\r\n 9AM,  5 minutes:again\r\n");
 }
 
-TEST_F(GradeLogTest, OpenFailureStopsWithTheErrorNumber) {
+TEST_F(GradeLogTest, OpenFailureStopsWithTheErrorNumberAndOneSentence) {
   EXPECT_EXIT(
       {
         GradeLog log(dialogs_, clock_);
         log.Open("NO-SUCH-DIR/SMITH.GD$");
       },
-      ::testing::ExitedWithCode(ENOENT), "");
+      ::testing::ExitedWithCode(ENOENT),
+      "^The exam can't open or create the grade log NO-SUCH-DIR/SMITH.GD\\$: No such file or directory. "
+      "Tell the proctor.\n$");
+}
+
+// A read-only exam directory or file system, or no permission: the system's
+// reason in words, and the error number as exit code. Made through the
+// system-call table, as the tests may run with every permission.
+TEST_F(GradeLogTest, ALogThatCannotBeCreatedIsNamedWithTheReason) {
+  const struct {
+    int error;
+    bool exists;
+    const char* reason;
+  } cases[] = {{EROFS, false, "Read-only file system"},
+               {EACCES, false, "Permission denied"},
+               {EROFS, true, "Read-only file system"}};
+  for (const auto& c : cases) {
+    if (c.exists) dir_.Write("SMITH.GD$", "earlier line\r\n");
+    EXPECT_EXIT(
+        {
+          const SyscallFaults refused(Syscall::Open, 1, c.error);
+          GradeLog log(dialogs_, clock_);
+          log.Open("SMITH.GD$");
+        },
+        ::testing::ExitedWithCode(c.error),
+        std::string("^The exam can't open or create the grade log SMITH.GD\\$: ") + c.reason + ". Tell the proctor.\n$")
+        << c.reason;
+  }
 }
 
 TEST_F(GradeLogTest, ALogThatIsNoRegularFileStopsWithOneSentenceAndNothingIsWritten) {

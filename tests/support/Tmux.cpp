@@ -36,6 +36,15 @@ std::string RightTrimmed(std::string line) {
 
 }  // namespace
 
+int ScreenColumn(std::string_view row, std::string_view text) {
+  const std::size_t at = row.find(text);
+  if (at == std::string_view::npos) return -1;
+  int cells = 0;
+  for (std::size_t i = 0; i < at; ++i)
+    if ((static_cast<unsigned char>(row[i]) & 0xC0) != 0x80) ++cells;
+  return cells;
+}
+
 TmuxSession::TmuxSession(const Options& options) : socket_(UniqueName()), target_(socket_) {
   configDirectory_ = MakePrivateDirectory();
   if (configDirectory_.empty() || options.Command.empty()) return;

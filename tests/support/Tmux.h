@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+// The screen column of the first `text` in a pane row of UTF-8, or -1.
+int ScreenColumn(std::string_view row, std::string_view text);
+
 // A program run in a detached tmux session of its own (its own server socket),
 // for end-to-end tests in a real terminal. The session is killed on destruction.
 class TmuxSession {

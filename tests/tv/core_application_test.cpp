@@ -26,7 +26,9 @@ TEST(CoreApplication, ResizeOfTheTerminalResizesDesktopAndFollowsGrowModes) {
   CoreFixture f;
   TWindow* anchored = f.window(TRect(0, 0, 20, 8));
   anchored->growMode = gfGrowLoX | gfGrowHiX;  // keeps its distance from the right edge
-  TWindow* relative = f.window(TRect(40, 10, 80, 23));  // gfGrowAll | gfGrowRel by default
+  TWindow* relative = f.window(TRect(40, 10, 80, 23));
+  relative->growMode = gfGrowAll | gfGrowRel;
+  TWindow* kept = f.window(TRect(40, 10, 80, 23));  // no grow mode: clipped, never squeezed
   f.screen->resize({100, 40});
   f.screen->action([&] {
     EXPECT_EQ(f.app->size, (TPoint{100, 40}));
@@ -34,11 +36,15 @@ TEST(CoreApplication, ResizeOfTheTerminalResizesDesktopAndFollowsGrowModes) {
     EXPECT_EQ(f.app->desktop->background->size, (TPoint{100, 38}));
     EXPECT_EQ(anchored->getBounds(), TRect(20, 0, 40, 8));
     EXPECT_EQ(relative->getBounds(), TRect(50, 17, 100, 38));  // 10 * 38 / 23 rounds to 17
+    EXPECT_EQ(kept->getBounds(), TRect(40, 10, 80, 23));
     EXPECT_EQ(f.screen->screen().size, (TPoint{100, 40}));
     EXPECT_EQ(f.cells(0, 38, 1), "░");
   });
   f.screen->resize({60, 20});
-  f.screen->action([&] { EXPECT_EQ(f.app->desktop->getBounds(), TRect(0, 1, 60, 19)); });
+  f.screen->action([&] {
+    EXPECT_EQ(f.app->desktop->getBounds(), TRect(0, 1, 60, 19));
+    EXPECT_EQ(kept->getBounds(), TRect(40, 10, 80, 23));
+  });
   f.run();
 }
 

@@ -15,6 +15,8 @@ constexpr const char* kButtonTitles[20] = {"C", "\x1B", "%", "\xF1", "7", "8", "
 TCalculatorDisplay::TCalculatorDisplay(const TRect& bounds) : TView(bounds) {
   options |= ofSelectable;
   eventMask = evKeyDown | evBroadcast | evMouseDown;
+  // Where the next digit comes in, right of the number, for screen readers.
+  setCursor(size.x - 1, 0);
 }
 
 void TCalculatorDisplay::draw() {

@@ -80,7 +80,7 @@ DirectoryListing listDirectory(const std::string& directory, const std::string& 
   std::sort(files.begin(), files.end(), lessFolded);
   std::sort(directories.begin(), directories.end(), lessFolded);
   listing.entries = std::move(files);
-  if (hasParent) listing.entries.push_back("../");
+  if (hasParent) listing.entries.emplace_back("../");
   listing.entries.insert(listing.entries.end(), directories.begin(), directories.end());
   return listing;
 }

@@ -13,7 +13,7 @@
 // copy behind.
 class TInputLine : public TView {
  public:
-  TInputLine(const TRect& bounds, int maxLen);
+  TInputLine(const TRect& bounds, int limit);
   ~TInputLine() override;
 
   std::string getData() const { return data; }

@@ -43,8 +43,10 @@ constexpr std::array<ButtonKind, 4> kButtons{{
 
 }  // namespace
 
-Command messageBoxRect(const TRect& bounds, const std::string& text, std::uint16_t options) {
+Command messageBoxRect(const TRect& bounds, const std::string& text, std::uint16_t options,
+                       std::uint16_t placement) {
   auto dialog = std::make_unique<TDialog>(bounds, kindTitle(options));
+  dialog->options |= placement;
   const TPoint size = dialog->size;
   auto message = std::make_unique<TStaticText>(TRect(3, 2, size.x - 2, size.y - 3), text);
   message->literal = true;
@@ -68,12 +70,13 @@ Command messageBoxRect(const TRect& bounds, const std::string& text, std::uint16
 }
 
 Command messageBox(const std::string& text, std::uint16_t options) {
-  return messageBoxRect(centredOnDesktop(kMessageBoxWidth, kMessageBoxHeight), text, options);
+  return messageBoxRect(centredOnDesktop(kMessageBoxWidth, kMessageBoxHeight), text, options, ofCentered);
 }
 
 Command inputBoxRect(const TRect& bounds, const std::string& title, const std::string& label, std::string& text,
-                     int limit, bool masked) {
+                     int limit, bool masked, std::uint16_t placement) {
   auto dialog = std::make_unique<TDialog>(bounds, title);
+  dialog->options |= placement;
   const TPoint size = dialog->size;
   const int labelEnd = 3 + cstrLen(label);
   auto* input = dialog->insertView(std::make_unique<TInputLine>(TRect(labelEnd + 1, 2, size.x - 3, 3), limit));
@@ -92,5 +95,6 @@ Command inputBoxRect(const TRect& bounds, const std::string& title, const std::s
 }
 
 Command inputBox(const std::string& title, const std::string& label, std::string& text, int limit, bool masked) {
-  return inputBoxRect(centredOnDesktop(kInputBoxWidth, kInputBoxHeight), title, label, text, limit, masked);
+  return inputBoxRect(centredOnDesktop(kInputBoxWidth, kInputBoxHeight), title, label, text, limit, masked,
+                      ofCentered);
 }

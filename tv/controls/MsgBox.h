@@ -27,13 +27,15 @@ inline constexpr int kInputBoxHeight = 8;
 // titled by its kind, with the buttons of `options` (the first is the
 // default). Returns the command of the button pressed, cmCancel for Esc.
 // `bounds` are in desktop coordinates; the plain form centres the box.
-Command messageBoxRect(const TRect& bounds, const std::string& text, std::uint16_t options);
+// `placement` (ofCenterX, ofAtBottom...) places it again after a resize.
+Command messageBoxRect(const TRect& bounds, const std::string& text, std::uint16_t options,
+                       std::uint16_t placement = 0);
 Command messageBox(const std::string& text, std::uint16_t options);
 
 // A modal box with a labelled input line of at most `limit` characters
 // that starts with `text`, and the buttons "O~K~" (default) and "Cancel".
 // `text` takes what was typed unless the box ends with cmCancel.
 Command inputBoxRect(const TRect& bounds, const std::string& title, const std::string& label, std::string& text,
-                     int limit, bool masked = false);
+                     int limit, bool masked = false, std::uint16_t placement = 0);
 Command inputBox(const std::string& title, const std::string& label, std::string& text, int limit,
                  bool masked = false);

@@ -1,5 +1,7 @@
 #include "tv/controls/Window.h"
 
+#include <algorithm>
+
 #include "tv/core/Colors.h"
 #include "tv/core/Keys.h"
 #include "tv/core/MouseTrack.h"
@@ -27,7 +29,8 @@ constexpr int kIconWidth = 3;
 constexpr TPoint kMinWindowSize{16, 6};
 
 bool isZoomed(TWindow& window) {
-  TPoint min, max;
+  TPoint min;
+  TPoint max;
   window.sizeLimits(min, max);
   return window.owner != nullptr && window.size == max;
 }
@@ -114,7 +117,8 @@ void TFrame::handleEvent(TEvent& event) {
     return r.y == 0 && r.x >= x && r.x < x + kIconWidth;
   };
   const auto drag = [&](std::uint8_t mode) {
-    TPoint min, max;
+    TPoint min;
+    TPoint max;
     window->sizeLimits(min, max);
     window->dragView(event, window->dragMode | mode, window->owner->getExtent(), min, max);
   };
@@ -142,7 +146,6 @@ TWindow::TWindow(const TRect& bounds, std::string windowTitle, int windowNumber)
     : TGroup(bounds), zoomRect(bounds), number(windowNumber), title(std::move(windowTitle)) {
   state |= sfShadow;
   options |= ofSelectable | ofTopSelect | ofFirstClick;
-  growMode = gfGrowAll | gfGrowRel;
   insertFrame();
 }
 
@@ -173,7 +176,8 @@ void TWindow::close() {
 }
 
 void TWindow::zoom() {
-  TPoint min, max;
+  TPoint min;
+  TPoint max;
   sizeLimits(min, max);
   if (size != max) {
     zoomRect = getBounds();
@@ -188,7 +192,8 @@ void TWindow::handleEvent(TEvent& event) {
   if (event.what == evCommand) {
     const Command command = event.message.command;
     if (command == cmResize && (flags & (wfMove | wfGrow)) != 0 && isMine(event, this) && owner != nullptr) {
-      TPoint min, max;
+      TPoint min;
+      TPoint max;
       sizeLimits(min, max);
       dragView(event, static_cast<std::uint8_t>(dragMode | (flags & (wfMove | wfGrow))), owner->getExtent(), min,
                max);
@@ -236,6 +241,25 @@ void TWindow::setState(std::uint16_t mask, bool enable) {
 void TWindow::sizeLimits(TPoint& min, TPoint& max) {
   TView::sizeLimits(min, max);
   min = kMinWindowSize;
+}
+
+// When the desktop changes size a window keeps its own: it is clipped, not
+// squeezed, and stands whole again once the desktop has grown back. A zoomed
+// window fills the new desktop; one placed by a rule is placed again; one
+// given a grow mode follows it.
+void TWindow::calcBounds(TRect& bounds, TPoint delta) {
+  if (owner == nullptr || growMode != 0) {
+    TView::calcBounds(bounds, delta);
+    return;
+  }
+  const TPoint ownerSize = owner->size;
+  if (size == ownerSize - delta) {
+    const TPoint filled{std::max(ownerSize.x, kMinWindowSize.x), std::max(ownerSize.y, kMinWindowSize.y)};
+    bounds = TRect(TPoint{0, 0}, filled);
+    return;
+  }
+  const TPoint placed = placedOrigin(ownerSize);
+  bounds = TRect(placed, placed + size);
 }
 
 const TPalette& TWindow::getPalette() const {

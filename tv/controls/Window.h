@@ -45,6 +45,7 @@ class TWindow : public TGroup {
   void handleEvent(TEvent& event) override;
   void setState(std::uint16_t mask, bool enable) override;
   void sizeLimits(TPoint& min, TPoint& max) override;
+  void calcBounds(TRect& bounds, TPoint delta) override;
   const TPalette& getPalette() const override;
 
   std::uint8_t flags = wfMove | wfGrow | wfClose | wfZoom;

@@ -1,6 +1,7 @@
 #include "tv/core/Group.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "tv/core/Colors.h"
 #include "tv/core/Program.h"
@@ -37,8 +38,7 @@ TView* TGroup::insertBefore(std::unique_ptr<TView> view, TView* target) {
   v->owner = this;
   auto at = std::find_if(subviews_.begin(), subviews_.end(), [target](const auto& p) { return p.get() == target; });
   subviews_.insert(at, std::move(view));
-  if ((v->options & ofCenterX) != 0) v->origin.x = (size.x - v->size.x) / 2;
-  if ((v->options & ofCenterY) != 0) v->origin.y = (size.y - v->size.y) / 2;
+  v->origin = v->placedOrigin(size);
   if (isSelectable(v) && (current == nullptr || (v->options & ofTopSelect) != 0)) v->select();
   if (getState(sfActive)) v->setState(sfActive, true);
   drawView();
@@ -95,21 +95,23 @@ void TGroup::visibilityChanged(TView* view) {
 
 const std::vector<TView*>& TGroup::subviewsTopDown() const {
   topDown_.clear();
-  for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) topDown_.push_back(it->get());
+  std::transform(subviews_.rbegin(), subviews_.rend(), std::back_inserter(topDown_),
+                 [](const auto& view) { return view.get(); });
   return topDown_;
 }
 
 TView* TGroup::first() const { return subviews_.empty() ? nullptr : subviews_.back().get(); }
 
 TView* TGroup::firstThat(const std::function<bool(TView*)>& test) const {
-  for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it)
-    if (test(it->get())) return it->get();
-  return nullptr;
+  const auto found =
+      std::find_if(subviews_.rbegin(), subviews_.rend(), [&test](const auto& view) { return test(view.get()); });
+  return found == subviews_.rend() ? nullptr : found->get();
 }
 
 void TGroup::forEach(const std::function<void(TView*)>& action) const {
   std::vector<TView*> views;
-  for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) views.push_back(it->get());
+  std::transform(subviews_.rbegin(), subviews_.rend(), std::back_inserter(views),
+                 [](const auto& view) { return view.get(); });
   for (TView* v : views)
     if (owns(v)) action(v);
 }

@@ -74,10 +74,19 @@ void TView::calcBounds(TRect& bounds, TPoint delta) {
   };
   grow(bounds.a.x, bounds.b.x, ownerSize.x, delta.x, gfGrowLoX, gfGrowHiX);
   grow(bounds.a.y, bounds.b.y, ownerSize.y, delta.y, gfGrowLoY, gfGrowHiY);
-  TPoint min, max;
+  TPoint min;
+  TPoint max;
   sizeLimits(min, max);
   bounds.b.x = bounds.a.x + clampInt(bounds.width(), min.x, max.x);
   bounds.b.y = bounds.a.y + clampInt(bounds.height(), min.y, max.y);
+}
+
+TPoint TView::placedOrigin(TPoint ownerSize) const {
+  TPoint placed = origin;
+  if ((options & ofCenterX) != 0) placed.x = (ownerSize.x - size.x) / 2;
+  if ((options & ofCenterY) != 0) placed.y = (ownerSize.y - size.y) / 2;
+  if ((options & ofAtBottom) != 0) placed.y = ownerSize.y - size.y;
+  return placed;
 }
 
 void TView::changeBounds(const TRect& bounds) {
@@ -87,7 +96,8 @@ void TView::changeBounds(const TRect& bounds) {
 }
 
 void TView::locate(TRect bounds) {
-  TPoint min, max;
+  TPoint min;
+  TPoint max;
   sizeLimits(min, max);
   bounds.b.x = bounds.a.x + clampInt(bounds.width(), min.x, max.x);
   bounds.b.y = bounds.a.y + clampInt(bounds.height(), min.y, max.y);

@@ -37,6 +37,8 @@ inline constexpr std::uint16_t ofCenterX = 0x100;
 inline constexpr std::uint16_t ofCenterY = 0x200;
 inline constexpr std::uint16_t ofCentered = ofCenterX | ofCenterY;
 inline constexpr std::uint16_t ofValidate = 0x400;
+// Bottom edge on the owner's; with ofCenterX, the place of the exam's boxes.
+inline constexpr std::uint16_t ofAtBottom = 0x800;
 
 // Grow modes: which edges follow the owner's when it changes size.
 inline constexpr std::uint8_t gfGrowLoX = 0x01;
@@ -87,6 +89,9 @@ class TView {
   bool containsMouse(const TEvent& event) const;
   virtual void sizeLimits(TPoint& min, TPoint& max);
   virtual void calcBounds(TRect& bounds, TPoint delta);
+  // The origin the placement options (centred, at the bottom) give in an
+  // owner of `ownerSize`; coordinates they do not govern stay as they are.
+  TPoint placedOrigin(TPoint ownerSize) const;
   virtual void changeBounds(const TRect& bounds);
   void locate(TRect bounds);
   void moveTo(int x, int y);

@@ -51,7 +51,9 @@ void writeAll(int fd, std::string_view text) {
 // "ESC [ row ; column R" somewhere in what the terminal sent.
 bool holdsCursorReport(std::string_view bytes) {
   for (std::size_t at = bytes.find("\033["); at != std::string_view::npos; at = bytes.find("\033[", at + 1)) {
-    std::size_t i = at + 2, digits = 0, separators = 0;
+    std::size_t i = at + 2;
+    std::size_t digits = 0;
+    std::size_t separators = 0;
     for (; i < bytes.size() && ((bytes[i] >= '0' && bytes[i] <= '9') || bytes[i] == ';'); ++i)
       (bytes[i] == ';' ? separators : digits) += 1;
     if (i < bytes.size() && bytes[i] == 'R' && separators == 1 && digits >= 2) return true;

@@ -142,7 +142,7 @@ std::string FrameWriter::update(const TFrameBuffer& frame) {
   bool wrote = false;
   for (int y = 0; y < frame.size.y; ++y) {
     for (int x = 0; x < frame.size.x; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y * frame.size.x + x);
+      const auto i = static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.size.x) + static_cast<std::size_t>(x);
       const TScreenCell& cell = frame.cells[i];
       if (!full && shown_[i] == cell) continue;
       if (!wrote && cursorState_ != 0) {

@@ -49,10 +49,11 @@ std::uint8_t modifiersOf(int parameter) {
 // The key code of `base` with shift states, where the key set has one;
 // otherwise the plain key (its shift states still go with the event).
 std::uint16_t withModifiers(std::uint16_t base, std::uint8_t modifiers) {
-  const bool shift = (modifiers & kbShift) != 0, ctrl = (modifiers & kbCtrlShift) != 0,
-             alt = (modifiers & kbAltShift) != 0;
+  const bool shift = (modifiers & kbShift) != 0;
+  const bool ctrl = (modifiers & kbCtrlShift) != 0;
+  const bool alt = (modifiers & kbAltShift) != 0;
   if (base >= kbF1 && base < kbF1 + 12) {
-    const std::uint16_t n = static_cast<std::uint16_t>(base - kbF1);
+    const auto n = static_cast<std::uint16_t>(base - kbF1);
     if (ctrl) return static_cast<std::uint16_t>(kbCtrlF1 + n);
     if (alt) return static_cast<std::uint16_t>(kbAltF1 + n);
     if (shift) return static_cast<std::uint16_t>(kbShiftF1 + n);

@@ -67,7 +67,8 @@ void TerminalGuard::install(int fd) {
   }
   handle(SIGWINCH, onResize, SA_RESTART);
   for (int sig : {SIGHUP, SIGTERM, SIGINT}) handle(sig, onTerminate, SA_RESTART);
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL}) handle(sig, onCrash, SA_RESETHAND | SA_NODEFER);
+  constexpr auto kOnceAndReentrant = static_cast<int>(SA_RESETHAND | SA_NODEFER);
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL}) handle(sig, onCrash, kOnceAndReentrant);
   std::atexit(atExit);
 }
 

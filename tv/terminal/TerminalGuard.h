@@ -18,7 +18,7 @@ class TerminalGuard {
   // call before the screen is taken. Installs once per process.
   static void install(int ttyFd);
   // While the screen is taken, restore() has something to undo.
-  static void setActive(bool active);
+  static void setActive(bool on);
   // Written after the restore sequence on a terminal without an alternate
   // screen, so that the last frame does not stay (at most 63 bytes are kept).
   static void setClearSequence(std::string_view sequence);
