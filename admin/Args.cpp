@@ -5,6 +5,7 @@
 
 #include "textutil/Clock.h"
 #include "textutil/Random.h"
+#include "exam/BuildConfig.h"
 
 std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args, const std::set<std::string>& valued,
                                     const std::set<std::string>& flags) {
@@ -19,10 +20,12 @@ std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args, const 
     if (a.size() < 2 || a[0] != '-') break;
     if (a == "--help" || a == "-h") {
       parsed.help = true;
-    } else if (valued.count(a)) {
+    } else if (a == "--version") {
+      parsed.version = true;
+    } else if (valued.contains(a)) {
       if (i + 1 >= args.size()) return std::nullopt;
       parsed.options[a] = args[++i];
-    } else if (flags.count(a)) {
+    } else if (flags.contains(a)) {
       parsed.options[a] = "";
     } else {
       return std::nullopt;
@@ -51,15 +54,26 @@ int UsageError(const std::string& usage) {
   return kUsageExit;
 }
 
+int PrintVersion() {
+  std::printf("exam-admin %s\n", kExamVersion);
+  return 0;
+}
+
 int PrintHelp(const std::string& usage) {
   std::printf("usage: %s\n", usage.c_str());
   return 0;
 }
 
+std::optional<int> AnswerHelpOrVersion(const ParsedArgs& parsed, const std::string& usage) {
+  if (parsed.help) return PrintHelp(usage);
+  if (parsed.version) return PrintVersion();
+  return std::nullopt;
+}
+
 OperandCall ParseOperands(const std::vector<std::string>& args, std::size_t count, const std::string& usage) {
   const std::optional<ParsedArgs> parsed = ParseArgs(args, {});
   if (!parsed) return {{}, UsageError(usage)};
-  if (parsed->help) return {{}, PrintHelp(usage)};
+  if (const std::optional<int> answered = AnswerHelpOrVersion(*parsed, usage)) return {{}, answered};
   if (parsed->operands.size() != count) return {{}, UsageError(usage)};
   return {parsed->operands, std::nullopt};
 }
