@@ -3,9 +3,9 @@
 #include <charconv>
 #include <cstdio>
 
+#include "exam/BuildConfig.h"
 #include "textutil/Clock.h"
 #include "textutil/Random.h"
-#include "exam/BuildConfig.h"
 
 std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args, const std::set<std::string>& valued,
                                     const std::set<std::string>& flags) {
