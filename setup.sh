@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Set-up for a fresh Debian 12 machine: installs the Debian packages the
-# project needs and the machine lacks, builds, then
-#   ./setup.sh demo   starts the exam in a demo exam directory made from samples/
-#   ./setup.sh test   runs the whole test suite (and the fuzz targets briefly)
+# project needs and the machine lacks, then
+#   ./setup.sh demo      builds the two programs only and starts the exam in a
+#                        demo exam directory made from samples/
+#   ./setup.sh build     builds everything, tests and benchmarks included
+#   ./setup.sh test      builds and runs the whole test suite (and the fuzz targets briefly)
+#   ./setup.sh package   builds the Debian package build-package/exam_VERSION_ARCH.deb
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
 mode=${1:-}
-case "$mode" in demo|test|build) ;; *) echo "usage: ./setup.sh demo|test|build" >&2; exit 64 ;; esac
+case "$mode" in demo|test|build|package) ;; *) echo "usage: ./setup.sh demo|test|build|package" >&2; exit 64 ;; esac
 
 packages=(cmake make g++ pkg-config libncurses-dev libsodium-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libmuparser-dev sharutils tmux clang libclang-rt-14-dev clang-tidy strace python3)
+          libbenchmark-dev libmuparser-dev sharutils tmux clang libclang-rt-14-dev clang-tidy strace python3
+          dpkg-dev groff-base man-db bash-completion)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
@@ -28,11 +32,23 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$jobs"
+# The demo needs only the exam and exam-admin; the other modes build everything.
+if [ "$mode" = demo ]; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEXAM_TESTS=OFF -DEXAM_BENCH=OFF >/dev/null
+  cmake --build build -j"$jobs" --target exam_program exam-admin
+elif [ "$mode" != package ]; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEXAM_TESTS=ON -DEXAM_BENCH=ON >/dev/null
+  cmake --build build -j"$jobs"
+fi
 
 case "$mode" in
 build) ;;
+package)
+  cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DEXAM_TESTS=OFF -DEXAM_BENCH=OFF >/dev/null
+  cmake --build build-package -j"$jobs"
+  (cd build-package && cpack)
+  ls build-package/*.deb
+  ;;
 demo)
   demo="$root/build/demo"
   rm -rf "$demo" && mkdir -p "$demo"

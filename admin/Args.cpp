@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "exam/BuildConfig.h"
 #include "textutil/Clock.h"
 #include "textutil/Random.h"
 
@@ -19,6 +20,8 @@ std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args, const 
     if (a.size() < 2 || a[0] != '-') break;
     if (a == "--help" || a == "-h") {
       parsed.help = true;
+    } else if (a == "--version") {
+      parsed.version = true;
     } else if (valued.contains(a)) {
       if (i + 1 >= args.size()) return std::nullopt;
       parsed.options[a] = args[++i];
@@ -51,15 +54,26 @@ int UsageError(const std::string& usage) {
   return kUsageExit;
 }
 
+int PrintVersion() {
+  std::printf("exam-admin %s\n", kExamVersion);
+  return 0;
+}
+
 int PrintHelp(const std::string& usage) {
   std::printf("usage: %s\n", usage.c_str());
   return 0;
 }
 
+std::optional<int> AnswerHelpOrVersion(const ParsedArgs& parsed, const std::string& usage) {
+  if (parsed.help) return PrintHelp(usage);
+  if (parsed.version) return PrintVersion();
+  return std::nullopt;
+}
+
 OperandCall ParseOperands(const std::vector<std::string>& args, std::size_t count, const std::string& usage) {
   const std::optional<ParsedArgs> parsed = ParseArgs(args, {});
   if (!parsed) return {{}, UsageError(usage)};
-  if (parsed->help) return {{}, PrintHelp(usage)};
+  if (const std::optional<int> answered = AnswerHelpOrVersion(*parsed, usage)) return {{}, answered};
   if (parsed->operands.size() != count) return {{}, UsageError(usage)};
   return {parsed->operands, std::nullopt};
 }

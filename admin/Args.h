@@ -8,12 +8,21 @@
 #include <string>
 #include <vector>
 
-inline constexpr int kUsageExit = 64;
+#include <sysexits.h>
+
+// The exit codes of sysexits.h that exam-admin uses.
+inline constexpr int kUsageExit = EX_USAGE;           // 64: a wrong call
+inline constexpr int kDataExit = EX_DATAERR;          // 65: damaged or refused data
+inline constexpr int kNoInputExit = EX_NOINPUT;       // 66: an input that can't be opened
+inline constexpr int kSystemExit = EX_OSERR;          // 71: the system refused memory
+inline constexpr int kCantCreateExit = EX_CANTCREAT;  // 73: an output that can't be created
+inline constexpr int kIoErrorExit = EX_IOERR;         // 74: reading or writing failed midway
 
 struct ParsedArgs {
   std::map<std::string, std::string> options;  // "--seed" -> "7"; flags map to ""
   std::vector<std::string> operands;
   bool help = false;
+  bool version = false;
 };
 
 // Options come before the operands; "--" ends them so an operand may begin
@@ -33,6 +42,11 @@ std::optional<std::uint32_t> SeedOfCall(const ParsedArgs& parsed);
 int UsageError(const std::string& usage);
 // Prints the usage on standard output and returns 0.
 int PrintHelp(const std::string& usage);
+// Prints "exam-admin VERSION" on standard output and returns 0.
+int PrintVersion();
+// When the call asked for --help or --version: prints it and gives the
+// exit code (0). Nothing otherwise.
+std::optional<int> AnswerHelpOrVersion(const ParsedArgs& parsed, const std::string& usage);
 
 // A command without options: its operands when there are exactly `count`.
 // Otherwise the help or the usage has been printed and `exitCode` is what

@@ -20,7 +20,6 @@ constexpr char kCheckUsage[] =
 constexpr int kDefaultDraws = 1000;
 constexpr int kMostDraws = 1000000;
 constexpr int kErrorFoundExit = 1;
-constexpr int kUnreadableExit = 66;
 
 struct CheckCall {
   int Draws = kDefaultDraws;
@@ -90,7 +89,7 @@ std::string JsonFinding(const std::string& file, const Finding& finding) {
 int RunCheck(const std::vector<std::string>& args) {
   const std::optional<ParsedArgs> parsed = ParseArgs(args, {"--draws", "--seed"}, {"--json"});
   if (!parsed) return UsageError(kCheckUsage);
-  if (parsed->help) return PrintHelp(kCheckUsage);
+  if (const std::optional<int> answered = AnswerHelpOrVersion(*parsed, kCheckUsage)) return *answered;
   const std::optional<CheckCall> call = ReadCall(*parsed);
   if (!call) return UsageError(kCheckUsage);
 
@@ -120,6 +119,6 @@ int RunCheck(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < json.size(); ++i) std::printf("%s\n  %s", i == 0 ? "" : ",", json[i].c_str());
     std::printf("%s]\n", json.empty() ? "" : "\n");
   }
-  if (unreadable) return kUnreadableExit;
+  if (unreadable) return kNoInputExit;
   return errorFound ? kErrorFoundExit : 0;
 }

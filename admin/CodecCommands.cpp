@@ -12,10 +12,39 @@
 
 namespace {
 
-constexpr char kEncodeUsage[] = "exam-admin encode FILE EXT   (writes FILE's encoded copy, e.g. PROB1.QSN .QSX)";
-constexpr char kDecodeUsage[] = "exam-admin decode FILE   (restores the file named in FILE's header)";
+constexpr char kEncodeUsage[] = "exam-admin encode [--] FILE EXT   (writes FILE's encoded copy, e.g. PROB1.QSN .QSX)";
+constexpr char kDecodeUsage[] =
+    "exam-admin decode [--force] [-o -] [--] FILE   (restores the file named in FILE's header; "
+    "--force replaces it if it exists, -o - writes the text to standard output instead)";
+constexpr std::size_t kMaxExtension = 3;
 
-int ExitCode(bool completed) { return completed ? 0 : 1; }
+int ExitCode(CodecResult result) {
+  switch (result.Failure) {
+    case CodecFailure::None:
+      return 0;
+    case CodecFailure::MissingInput:
+      return kNoInputExit;
+    case CodecFailure::BadData:
+      return kDataExit;
+    case CodecFailure::CannotCreate:
+    case CodecFailure::NameTaken:
+      return kCantCreateExit;
+    case CodecFailure::IoError:
+      return kIoErrorExit;
+  }
+  return kIoErrorExit;
+}
+
+// A dot and one to three letters, digits, "$", "_" or "-", as the exam's own ".QSX" and ".GD$".
+bool IsExtension(const std::string& text) {
+  if (text.size() < 2 || text.size() > 1 + kMaxExtension || text[0] != '.') return false;
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool letterOrDigit = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (!letterOrDigit && c != '$' && c != '_' && c != '-') return false;
+  }
+  return true;
+}
 
 // A call that writes into the current directory holds the exam's lock there;
 // the exit code of a refusal, or nothing when the lock is held.
@@ -38,6 +67,7 @@ std::optional<int> RefuseUnlessLocked(const DirectoryLock& lock) {
 int RunEncode(const std::vector<std::string>& args) {
   const OperandCall call = ParseOperands(args, 2, kEncodeUsage);
   if (call.exitCode) return *call.exitCode;
+  if (!IsExtension(call.operands[1])) return UsageError(kEncodeUsage);
   const DirectoryLock lock;
   if (const std::optional<int> refused = RefuseUnlessLocked(lock)) return *refused;
   ConsoleDialogs dialogs;
@@ -45,10 +75,23 @@ int RunEncode(const std::vector<std::string>& args) {
 }
 
 int RunDecode(const std::vector<std::string>& args) {
-  const OperandCall call = ParseOperands(args, 1, kDecodeUsage);
-  if (call.exitCode) return *call.exitCode;
+  const std::optional<ParsedArgs> parsed = ParseArgs(args, {"-o"}, {"--force"});
+  if (!parsed) return UsageError(kDecodeUsage);
+  if (const std::optional<int> answered = AnswerHelpOrVersion(*parsed, kDecodeUsage)) return *answered;
+  const auto output = parsed->options.find("-o");
+  const bool toStandardOutput = output != parsed->options.end();
+  const bool force = parsed->options.contains("--force");
+  if (parsed->operands.size() != 1 || (toStandardOutput && (output->second != "-" || force)))
+    return UsageError(kDecodeUsage);
+  const std::string& encodedName = parsed->operands.front();
+  ConsoleDialogs dialogs;
+  // Reading to standard output writes nothing here, so a running exam is no obstacle.
+  if (toStandardOutput) return ExitCode(DecodeFileToStream(encodedName, stdout, dialogs));
   const DirectoryLock lock;
   if (const std::optional<int> refused = RefuseUnlessLocked(lock)) return *refused;
-  ConsoleDialogs dialogs;
-  return ExitCode(DecodeFile(call.operands[0], dialogs));
+  const CodecResult result =
+      DecodeFile(encodedName, dialogs, force ? ExistingPlainFile::Replace : ExistingPlainFile::Refuse);
+  if (result.Failure == CodecFailure::NameTaken)
+    dialogs.MessageBox(MessageKind::Information, "Nothing was replaced: give --force to replace it, or -o - to read it.");
+  return ExitCode(result);
 }

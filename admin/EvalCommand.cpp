@@ -1,12 +1,23 @@
 #include <cstdio>
+#include <string>
 
 #include "admin/Args.h"
 #include "admin/Commands.h"
 #include "expr/Evaluator.h"
+#include "shell/ConsoleDialogs.h"
 
 namespace {
 
 constexpr const char* kEvalUsage = "exam-admin eval [--] EXPR";
+
+// What the position means, in words; the line on standard output stays as the engine gives it.
+std::string ErrorInWords(const Evaluation& e) {
+  const std::string position = " at position " + std::to_string(e.ErrorPosition);
+  if (e.Fault)
+    return "Arithmetic fault" + position +
+           ": division by zero, a result out of range, or an argument outside a function's domain.";
+  return "Syntax error" + position + ".";
+}
 
 }  // namespace
 
@@ -18,5 +29,9 @@ int RunEval(const std::vector<std::string>& args) {
   std::printf("%.15g\t%d\t", e.Value, e.ErrorPosition);
   std::fwrite(e.Status.data(), 1, e.Status.size(), stdout);
   std::fputc('\n', stdout);
-  return e.ErrorPosition == 0 ? 0 : 1;
+  if (e.ErrorPosition == 0) return 0;
+  std::fflush(stdout);
+  ConsoleDialogs dialogs;
+  dialogs.MessageBox(MessageKind::Error, ErrorInWords(e));
+  return 1;
 }

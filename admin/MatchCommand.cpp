@@ -55,7 +55,7 @@ std::optional<MatchRequest> ReadRequest(const ParsedArgs& parsed) {
 int RunMatch(const std::vector<std::string>& args) {
   const std::optional<ParsedArgs> parsed = ParseArgs(args, {"--letter", "--tolerance", "--seed"});
   if (!parsed) return UsageError(kMatchUsage);
-  if (parsed->help) return PrintHelp(kMatchUsage);
+  if (const std::optional<int> answered = AnswerHelpOrVersion(*parsed, kMatchUsage)) return *answered;
   const std::optional<MatchRequest> request = ReadRequest(*parsed);
   if (!request) return UsageError(kMatchUsage);
   ConsoleDialogs dialogs;

@@ -7,6 +7,7 @@
 #include "admin/Args.h"
 #include "admin/Commands.h"
 #include "questions/QuestionStore.h"
+#include "questions/TextFileLines.h"
 #include "questions/Variables.h"
 #include "shell/ConsoleDialogs.h"
 #include "exam/LogSink.h"
@@ -28,12 +29,24 @@ class StandardOutputLog final : public LogSink {
   }
 };
 
+// Each character of a UTF-8 file that the exam cannot show, by line and code point.
+void WarnOfUnmappedCharacters(const std::string& fileName, Dialogs& dialogs) {
+  const std::optional<std::vector<UnmappedCharacter>> unmapped = UnmappedCharactersOfFile(fileName);
+  if (!unmapped) return;
+  for (const UnmappedCharacter& c : *unmapped) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c.Character));
+    dialogs.MessageBox(MessageKind::Warning, "Line " + std::to_string(c.Line) + ": " + code +
+                                                 " is not in code page 437; the exam shows a square in its place.");
+  }
+}
+
 }  // namespace
 
 int RunPreview(const std::vector<std::string>& args) {
   const std::optional<ParsedArgs> parsed = ParseArgs(args, {"--seed"});
   if (!parsed) return UsageError(kPreviewUsage);
-  if (parsed->help) return PrintHelp(kPreviewUsage);
+  if (const std::optional<int> answered = AnswerHelpOrVersion(*parsed, kPreviewUsage)) return *answered;
   if (parsed->operands.size() != 1) return UsageError(kPreviewUsage);
 
   const std::optional<std::uint32_t> seed = SeedOfCall(*parsed);
@@ -44,5 +57,6 @@ int RunPreview(const std::vector<std::string>& args) {
   VariableTable variables;
   StandardOutputLog log;
   ConsoleDialogs dialogs;
+  WarnOfUnmappedCharacters(store.QuestionFileName, dialogs);
   return LoadQuestion(store, variables, log, dialogs, random) ? 0 : kUnreadableExit;
 }

@@ -309,9 +309,9 @@ class QuestionCheck {
 
 void QuestionCheck::CheckForm() {
   for (std::size_t i = 0; i < fileLines_.size(); ++i)
-    if (fileLines_[i].Length > kMaxText)
+    if (fileLines_[i].Characters > kMaxText)
       findings_.AddFormFault(static_cast<int>(i + 1), Severity::Error, "line-too-long",
-                             "the line has " + std::to_string(fileLines_[i].Length) +
+                             "the line has " + std::to_string(fileLines_[i].Characters) +
                                  " characters; the exam keeps the first 255");
   CheckCharacters();
   CheckPrefixes();

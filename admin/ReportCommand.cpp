@@ -18,9 +18,6 @@ namespace {
 constexpr char kReportUsage[] =
     "exam-admin report [--format table|csv|json] [--since YYYY-MM-DD] [-r] PATH...   (reads grade logs, .GDX or "
     ".GD$, or the logs in directories; -r also walks subdirectories; writes nothing)";
-constexpr int kDamagedExit = 65;
-constexpr int kUnreadableExit = 66;
-constexpr int kIoErrorExit = 74;
 constexpr int kDefaultWidth = 80;
 
 // The terminal's width, else $COLUMNS, else 80.
@@ -39,7 +36,7 @@ int OutputWidth() {
 int RunReport(const std::vector<std::string>& args) {
   const std::optional<ParsedArgs> parsed = ParseArgs(args, {"--format", "--since"}, {"-r"});
   if (!parsed) return UsageError(kReportUsage);
-  if (parsed->help) return PrintHelp(kReportUsage);
+  if (const std::optional<int> answered = AnswerHelpOrVersion(*parsed, kReportUsage)) return *answered;
   if (parsed->operands.empty()) return UsageError(kReportUsage);
   const auto option = [&](const char* name) -> std::optional<std::string> {
     const auto found = parsed->options.find(name);
@@ -79,5 +76,5 @@ int RunReport(const std::vector<std::string>& args) {
   else
     PrintJson(reports, stdout);
   if (std::fflush(stdout) != 0) return kIoErrorExit;
-  return collected.unreadable ? kUnreadableExit : collected.damaged ? kDamagedExit : 0;
+  return collected.unreadable ? kNoInputExit : collected.damaged ? kDataExit : 0;
 }

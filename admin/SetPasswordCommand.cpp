@@ -1,27 +1,30 @@
-#include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
 #include "admin/Args.h"
 #include "admin/Commands.h"
+#include "shell/ConsoleDialogs.h"
 #include "shell/PasswordDigest.h"
 #include "shell/SecretText.h"
 #include "shell/SettingsRecordFile.h"
 
 namespace {
 
-constexpr const char* kSetPasswordUsage = "exam-admin set-password [--] EXE";
+constexpr const char* kSetPasswordUsage = "exam-admin set-password [--allow-empty] [--] EXE";
 constexpr std::size_t kMaxPassword = 8;  // what the exam's change dialog takes
+constexpr int kInterruptedExit = 128 + SIGINT;
 
 termios savedTerminal;
 
 void RestoreEchoAndLeave(int) {
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTerminal);
-  _exit(1);
+  _exit(kInterruptedExit);
 }
 
 // Turns echo off for its lifetime; Ctrl-C gives the echo back before leaving.
@@ -90,7 +93,12 @@ bool ReadNewPassword(SecretText& password) {
 
 // The exam maps what is typed to code page 437, so only ASCII is typed the
 // same in both; a "/" would make the exam's prompt read a password change.
-bool UsableAtThePrompt(const std::string& password) {
+// An empty one opens the proctor's functions to anyone who presses Enter.
+bool UsableAtThePrompt(const std::string& password, bool allowEmpty) {
+  if (password.empty() && !allowEmpty) {
+    std::fputs("error: An empty password lets anyone in; give --allow-empty to set one.\n", stderr);
+    return false;
+  }
   if (password.size() > kMaxPassword) {
     std::fputs("error: A proctor password has at most 8 characters.\n", stderr);
     return false;
@@ -103,35 +111,53 @@ bool UsableAtThePrompt(const std::string& password) {
   return true;
 }
 
-int Unable() {
+int Unable(int exitCode) {
   std::fputs("error: Unable to change password on default disk drive.\n", stderr);
-  return 1;
+  return exitCode;
+}
+
+// Why the record can't be read: the file is missing or unreadable (66), or
+// it is no exam program (65).
+int UnreadableRecordExit(const std::string& executable) {
+  return access(executable.c_str(), R_OK) == 0 ? kDataExit : kNoInputExit;
 }
 
 }  // namespace
 
 int RunSetPassword(const std::vector<std::string>& args) {
-  const OperandCall call = ParseOperands(args, 1, kSetPasswordUsage);
-  if (call.exitCode) return *call.exitCode;
-  const std::string& executable = call.operands.front();
+  const std::optional<ParsedArgs> parsed = ParseArgs(args, {}, {"--allow-empty"});
+  if (!parsed) return UsageError(kSetPasswordUsage);
+  if (const std::optional<int> answered = AnswerHelpOrVersion(*parsed, kSetPasswordUsage)) return *answered;
+  if (parsed->operands.size() != 1) return UsageError(kSetPasswordUsage);
+  const std::string& executable = parsed->operands.front();
+  const bool allowEmpty = parsed->options.contains("--allow-empty");
 
+  ConsoleDialogs dialogs;
+  // Writing replaces the file by a new copy: through a link, that copy would
+  // take the link's place and leave the program it points to unchanged.
+  struct stat info {};
+  if (lstat(executable.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    dialogs.MessageBox(MessageKind::Error,
+                       executable + " is a symbolic link; give the path of the exam program itself.");
+    return kCantCreateExit;
+  }
   std::optional<SettingsRecord> record = ReadSettingsRecordFile(executable);
-  if (!record) return Unable();
+  if (!record) return Unable(UnreadableRecordExit(executable));
   SecretText password;
-  if (!ReadNewPassword(password) || !UsableAtThePrompt(password.Text())) return 1;
+  if (!ReadNewPassword(password) || !UsableAtThePrompt(password.Text(), allowEmpty)) return kDataExit;
   if (!SetProctorPassword(*record, password.Text())) {
     std::fputs("error: Not enough memory available to complete operation.\n", stderr);
-    return 1;
+    return kSystemExit;
   }
   const RecordWriteOutcome outcome = WriteSettingsRecordFile(executable, *record);
   switch (outcome.Outcome) {
     case RecordWriteOutcome::Result::Written:
       return 0;
     case RecordWriteOutcome::Result::Unreachable:
-      return Unable();
+      return Unable(kCantCreateExit);
     case RecordWriteOutcome::Result::Failed:
-      std::fprintf(stderr, "error: %s: %s\n", executable.c_str(), std::strerror(outcome.Error));
-      return 1;
+      dialogs.MessageBox(MessageKind::Error, executable + ": " + std::strerror(outcome.Error));
+      return kIoErrorExit;
   }
-  return 1;
+  return kIoErrorExit;
 }

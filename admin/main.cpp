@@ -28,7 +28,7 @@ constexpr AdminCommand kCommands[] = {
 void PrintCommands(std::FILE* out) {
   std::fprintf(out, "usage: exam-admin COMMAND [OPTIONS] [--] OPERANDS\ncommands:\n");
   for (const AdminCommand& c : kCommands) std::fprintf(out, "  %-13s %s\n", c.name, c.summary);
-  std::fprintf(out, "Each command takes --help.\n");
+  std::fprintf(out, "Each command takes --help and --version; see exam-admin(1).\n");
 }
 
 }  // namespace
@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     PrintCommands(stdout);
     return 0;
   }
+  if (std::strcmp(argv[1], "--version") == 0) return PrintVersion();
   std::vector<std::string> args(argv + 2, argv + argc);
   for (const AdminCommand& c : kCommands)
     if (std::strcmp(argv[1], c.name) == 0) return c.run(args);

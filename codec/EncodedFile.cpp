@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -40,6 +41,10 @@ bool Abandon(Dialogs& dialogs, const std::string& text) {
   return false;
 }
 
+CodecResult Abandon(Dialogs& dialogs, const std::string& text, CodecFailure failure) {
+  Abandon(dialogs, text);
+  return {failure};
+}
 
 // A regular file opened for reading, with its status.
 UniqueFd OpenForReading(const std::string& name, struct stat& info) {
@@ -139,6 +144,22 @@ void Recombine(const int* values, unsigned char* bytes) {
   bytes[1] = static_cast<unsigned char>(values[1] << 4 | values[2] >> 2);
   bytes[2] = static_cast<unsigned char>(values[2] << 6 | values[3]);
 }
+
+// Decoded bytes for a stream, through its stdio buffer; the same calls as a
+// ReplacementFile takes.
+class StreamOutput {
+ public:
+  explicit StreamOutput(std::FILE* stream) : stream_(stream) {}
+
+  bool Write(const char* bytes, std::size_t count) { return std::fwrite(bytes, 1, count, stream_) == count; }
+  char* Room(std::size_t count) { return count <= sizeof line_ ? line_ : nullptr; }
+  void Wrote(std::size_t count) { Write(line_, count); }
+  bool Finish() { return std::fflush(stream_) == 0 && !std::ferror(stream_); }
+
+ private:
+  std::FILE* stream_;
+  char line_[3 * kFullLineGroups + 16];
+};
 
 // Decodes one data line into `out`, group by group; on a fault the groups
 // before it are kept and its message returned.
@@ -288,6 +309,7 @@ class PlainComparison {
 struct HeaderName {
   std::string name;
   std::string fault;
+  CodecFailure failure = CodecFailure::None;
 };
 
 // Reads up to the header line; its text, or nothing with the message in
@@ -309,32 +331,32 @@ HeaderName ReadHeaderName(TextLineReader& reader, const std::string& encodedName
   std::size_t lines = 0;
   const char* fault = nullptr;
   const std::optional<std::string_view> line = FindHeader(reader, lines, fault);
-  if (!line) return {{}, fault != nullptr ? fault : CantRead(encodedName)};
+  if (!line) {
+    if (fault == nullptr) return {{}, CantRead(encodedName), CodecFailure::IoError};
+    return {{}, fault, CodecFailure::BadData};
+  }
   const std::optional<Header> header = ParseHeader(*line);
-  if (!header) return {{}, kIncompleteHeader};
-  if (!HeaderNameFits(encodedName, header->name)) return {{}, kIllegalHeaderName};
+  if (!header) return {{}, kIncompleteHeader, CodecFailure::BadData};
+  if (!HeaderNameFits(encodedName, header->name)) return {{}, kIllegalHeaderName, CodecFailure::BadData};
   return {header->name, {}};
 }
 
-// Reads up to the data; the plain name, or nothing after the message.
-std::optional<std::string> ReadUpToData(TextLineReader& reader, const std::string& encodedName, Dialogs& dialogs) {
+// Reads up to the data, giving the plain name; the failure after its message.
+CodecResult ReadUpToData(TextLineReader& reader, const std::string& encodedName, std::string& plainName,
+                         Dialogs& dialogs) {
   HeaderName header = ReadHeaderName(reader, encodedName);
-  if (!header.fault.empty()) {
-    Abandon(dialogs, header.fault);
-    return std::nullopt;
-  }
-  return std::move(header.name);
+  if (!header.fault.empty()) return Abandon(dialogs, header.fault, header.failure);
+  plainName = std::move(header.name);
+  return {};
 }
 
-// Opens the encoded file and reads up to its data; the plain name, or nothing after the message.
-std::optional<std::string> OpenAtData(const std::string& encodedName, UniqueFd& fd, struct stat& info,
-                                      std::optional<TextLineReader>& reader, Dialogs& dialogs) {
+// Opens the encoded file and reads up to its data, giving the plain name;
+// the failure after its message.
+CodecResult OpenAtData(const std::string& encodedName, UniqueFd& fd, struct stat& info,
+                       std::optional<TextLineReader>& reader, std::string& plainName, Dialogs& dialogs) {
   fd = OpenForReading(encodedName, info);
-  if (!fd.valid()) {
-    Abandon(dialogs, CantOpenFile(encodedName));
-    return std::nullopt;
-  }
-  return ReadUpToData(reader.emplace(fd.get()), encodedName, dialogs);
+  if (!fd.valid()) return Abandon(dialogs, CantOpenFile(encodedName), CodecFailure::MissingInput);
+  return ReadUpToData(reader.emplace(fd.get()), encodedName, plainName, dialogs);
 }
 
 }  // namespace
@@ -353,32 +375,34 @@ namespace {
 
 // The encoded file written into its temporary; false after the message.
 // The name goes into the header; one that decoding couldn't restore whole isn't encoded.
-bool WriteEncoding(const std::string& plainName, const std::string& encodedName, std::optional<ReplacementFile>& encoded,
-                   Dialogs& dialogs) {
-  if (!IsPortableBareName(plainName)) return Abandon(dialogs, "Illegal file name " + plainName);
+CodecResult WriteEncoding(const std::string& plainName, const std::string& encodedName,
+                          std::optional<ReplacementFile>& encoded, Dialogs& dialogs) {
+  if (!IsPortableBareName(plainName))
+    return Abandon(dialogs, "Illegal file name " + plainName, CodecFailure::BadData);
   struct stat plainInfo {};
   const UniqueFd plain = OpenForReading(plainName, plainInfo);
-  if (!plain.valid()) return Abandon(dialogs, CantOpenFile(plainName));
+  if (!plain.valid()) return Abandon(dialogs, CantOpenFile(plainName), CodecFailure::MissingInput);
   struct stat encodedInfo {};
   if (!IsBareName(encodedName) || (Syscalls().Lstat(encodedName.c_str(), &encodedInfo) == 0 && IsSameFile(plainInfo, encodedInfo)))
-    return Abandon(dialogs, CantCreate(encodedName));
+    return Abandon(dialogs, CantCreate(encodedName), CodecFailure::CannotCreate);
   encoded.emplace(encodedName);
-  if (!encoded->IsOpen()) return Abandon(dialogs, CantCreate(encodedName));
+  if (!encoded->IsOpen()) return Abandon(dialogs, CantCreate(encodedName), CodecFailure::CannotCreate);
   encoded->Write("begin 644 " + plainName + kLineEnd);
-  if (!EncodeData(plain.get(), *encoded)) return Abandon(dialogs, CantRead(plainName));
+  if (!EncodeData(plain.get(), *encoded)) return Abandon(dialogs, CantRead(plainName), CodecFailure::IoError);
   encoded->Write(std::string("end") + kLineEnd);
-  return true;
+  return {};
 }
 
 }  // namespace
 
-bool EncodeFile(const std::string& plainName, const std::string& encodedExtension, Dialogs& dialogs) {
+CodecResult EncodeFile(const std::string& plainName, const std::string& encodedExtension, Dialogs& dialogs) {
   const std::string encodedName = EncodedNameFor(plainName, encodedExtension);
   std::optional<ReplacementFile> encoded;
-  if (!WriteEncoding(plainName, encodedName, encoded, dialogs)) return false;
+  if (const CodecResult written = WriteEncoding(plainName, encodedName, encoded, dialogs); !written) return written;
   // The encoded file could not be made under its name (a directory in the way, a full disk).
-  if (encoded->Commit() == ReplacementFile::Outcome::Failed) return Abandon(dialogs, CantCreate(encodedName));
-  return true;
+  if (encoded->Commit() == ReplacementFile::Outcome::Failed)
+    return Abandon(dialogs, CantCreate(encodedName), CodecFailure::CannotCreate);
+  return {};
 }
 
 PendingReplacement EncodeToTemporary(const std::string& plainName, const std::string& encodedExtension,
@@ -400,14 +424,17 @@ std::optional<std::string> PlainNameInHeader(const std::string& encodedName, Dia
     return std::nullopt;
   }
   TextLineReader reader(fd.get());
-  return ReadUpToData(reader, encodedName, dialogs);
+  std::string plainName;
+  if (!ReadUpToData(reader, encodedName, plainName, dialogs)) return std::nullopt;
+  return plainName;
 }
 
 bool DecodeInto(const std::string& encodedName, ReplacementFile& out, Dialogs& dialogs) {
   UniqueFd fd;
   struct stat info {};
   std::optional<TextLineReader> reader;
-  if (!OpenAtData(encodedName, fd, info, reader, dialogs)) return false;
+  std::string plainName;
+  if (!OpenAtData(encodedName, fd, info, reader, plainName, dialogs)) return false;
   if (!out.IsOpen()) return false;
   const char* fault = DecodeBody(*reader, out);
   if (reader->Failed()) return Abandon(dialogs, CantRead(encodedName));
@@ -415,31 +442,49 @@ bool DecodeInto(const std::string& encodedName, ReplacementFile& out, Dialogs& d
   return true;
 }
 
-bool DecodeFile(const std::string& encodedName, Dialogs& dialogs, ExistingPlainFile existing) {
+CodecResult DecodeFile(const std::string& encodedName, Dialogs& dialogs, ExistingPlainFile existing) {
   UniqueFd fd;
   struct stat encodedInfo {};
   std::optional<TextLineReader> reader;
-  const std::optional<std::string> name = OpenAtData(encodedName, fd, encodedInfo, reader, dialogs);
-  if (!name) return false;
+  std::string plainName;
+  if (const CodecResult opened = OpenAtData(encodedName, fd, encodedInfo, reader, plainName, dialogs); !opened)
+    return opened;
   // Never the file being read, and only ever a regular file replaced.
-  const std::string& plainName = *name;
   struct stat plainInfo {};
   if (Syscalls().Lstat(plainName.c_str(), &plainInfo) == 0) {
-    if (!S_ISREG(plainInfo.st_mode) || IsSameFile(plainInfo, encodedInfo)) return Abandon(dialogs, kIllegalHeaderName);
-    if (existing == ExistingPlainFile::Refuse) return Abandon(dialogs, FileNameTaken(plainName));
+    if (!S_ISREG(plainInfo.st_mode) || IsSameFile(plainInfo, encodedInfo))
+      return Abandon(dialogs, kIllegalHeaderName, CodecFailure::BadData);
+    if (existing == ExistingPlainFile::Refuse)
+      return Abandon(dialogs, FileNameTaken(plainName), CodecFailure::NameTaken);
   }
 
   ReplacementFile plain(plainName);
-  if (!plain.IsOpen()) return Abandon(dialogs, CantCreate(plainName));
+  if (!plain.IsOpen()) return Abandon(dialogs, CantCreate(plainName), CodecFailure::CannotCreate);
   const char* fault = DecodeBody(*reader, plain);
-  if (reader->Failed()) return Abandon(dialogs, CantRead(encodedName));
+  if (reader->Failed()) return Abandon(dialogs, CantRead(encodedName), CodecFailure::IoError);
   const ReplacementFile::Outcome outcome = plain.Commit(
       existing == ExistingPlainFile::Replace ? ReplacementFile::Existing::Replace : ReplacementFile::Existing::Keep);
   // A fault leaves what was decoded before it; its own message is the one shown.
-  if (fault != nullptr) return Abandon(dialogs, fault);
-  if (outcome == ReplacementFile::Outcome::KeptExisting) return Abandon(dialogs, FileNameTaken(plainName));
-  if (outcome == ReplacementFile::Outcome::Failed) return Abandon(dialogs, CantWrite(plainName));
-  return true;
+  if (fault != nullptr) return Abandon(dialogs, fault, CodecFailure::BadData);
+  if (outcome == ReplacementFile::Outcome::KeptExisting)
+    return Abandon(dialogs, FileNameTaken(plainName), CodecFailure::NameTaken);
+  if (outcome == ReplacementFile::Outcome::Failed) return Abandon(dialogs, CantWrite(plainName), CodecFailure::IoError);
+  return {};
+}
+
+CodecResult DecodeFileToStream(const std::string& encodedName, std::FILE* out, Dialogs& dialogs) {
+  UniqueFd fd;
+  struct stat info {};
+  std::optional<TextLineReader> reader;
+  std::string plainName;
+  if (const CodecResult opened = OpenAtData(encodedName, fd, info, reader, plainName, dialogs); !opened) return opened;
+  StreamOutput stream(out);
+  const char* fault = DecodeBody(*reader, stream);
+  const bool written = stream.Finish();
+  if (reader->Failed()) return Abandon(dialogs, CantRead(encodedName), CodecFailure::IoError);
+  if (fault != nullptr) return Abandon(dialogs, fault, CodecFailure::BadData);
+  if (!written) return Abandon(dialogs, "Can't write the decoded text", CodecFailure::IoError);
+  return {};
 }
 
 PlainCopy ComparePlainCopy(const std::string& encodedName, int plainFd) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -14,12 +15,31 @@ enum class ExistingPlainFile {
   Replace,  // the decoded file replaces it
 };
 
-// Both work in the current directory and report their own errors through
-// `dialogs`; the result tells whether the call completed (true) or was
-// abandoned. DecodeFile keeps to the header rules of PlainNameInHeader.
-bool EncodeFile(const std::string& plainName, const std::string& encodedExtension, Dialogs& dialogs);
-bool DecodeFile(const std::string& encodedName, Dialogs& dialogs,
-                ExistingPlainFile existing = ExistingPlainFile::Refuse);
+// Why a call was abandoned, for callers that tell failures apart.
+enum class CodecFailure {
+  None,
+  MissingInput,  // the file to read can't be opened
+  BadData,       // a damaged or refused header or data line, a name that can't be carried
+  CannotCreate,  // the output can't be created
+  NameTaken,     // with ExistingPlainFile::Refuse: the plain file exists
+  IoError,       // reading or writing failed midway
+};
+
+// True when the call completed.
+struct CodecResult {
+  CodecFailure Failure = CodecFailure::None;
+  explicit operator bool() const { return Failure == CodecFailure::None; }
+};
+
+// These work in the current directory and report their own errors through
+// `dialogs`, one message for an abandoned call. DecodeFile keeps to the
+// header rules of PlainNameInHeader.
+CodecResult EncodeFile(const std::string& plainName, const std::string& encodedExtension, Dialogs& dialogs);
+CodecResult DecodeFile(const std::string& encodedName, Dialogs& dialogs,
+                       ExistingPlainFile existing = ExistingPlainFile::Refuse);
+// Decodes to `out` (standard output, say) instead of the file named in the
+// header: no file is created or replaced.
+CodecResult DecodeFileToStream(const std::string& encodedName, std::FILE* out, Dialogs& dialogs);
 
 // EncodeFile but for its last step: the encoding in a temporary that the
 // caller makes durable and places (many files with one sync); an invalid one

@@ -65,6 +65,7 @@ class ExprEvaluator {
     if (result.Value == 0) result.Value = 0;  // no negative zero
     if (position_ <= length_) {
       errorPosition_ = position_;
+      fault_ = false;  // the text that could not be read is the error now
       result.Status.reserve(kBadParse.size() + text_.size());
       result.Status.append(kBadParse).append(text_);
       result.Status = LimitText(std::move(result.Status));
@@ -72,6 +73,7 @@ class ExprEvaluator {
       result.Status = "OK";
     }
     result.ErrorPosition = errorPosition_;
+    result.Fault = fault_;
     return result;
   }
 
@@ -88,7 +90,10 @@ class ExprEvaluator {
 
   // An arithmetic fault keeps the first error already recorded; its value is 0.
   double Fault() {
-    if (!Failed()) RecordError();
+    if (!Failed()) {
+      RecordError();
+      fault_ = true;
+    }
     return 0;
   }
   double Checked(double value) { return std::isfinite(value) ? value : Fault(); }
@@ -217,6 +222,7 @@ class ExprEvaluator {
   int position_ = 0;
   char current_ = '\0';
   int errorPosition_ = 0;
+  bool fault_ = false;
 };
 
 }  // namespace

@@ -10,8 +10,9 @@ class TextLineReader {
  public:
   // An encoded file's lines.
   static constexpr std::size_t kMaxLine = 80;
-  // A text's length: the longest line that can be asked for.
-  static constexpr std::size_t kLongestLine = 255;
+  // The longest line that can be asked for: a text's 255 characters written
+  // in UTF-8, up to four bytes each.
+  static constexpr std::size_t kLongestLine = std::size_t{4} * 255;
 
   explicit TextLineReader(int fd, std::size_t lineLimit = kMaxLine)
       : fd_(fd), lineLimit_(lineLimit < kLongestLine ? lineLimit : kLongestLine) {}

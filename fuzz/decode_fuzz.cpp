@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fwrite(data, 1, size, in);
   std::fclose(in);
   SilentDialogs dialogs;
-  const bool completed = DecodeFile("IN.ENC", dialogs);
+  const bool completed = static_cast<bool>(DecodeFile("IN.ENC", dialogs));
   // One message exactly when abandoned.
   if (completed != (dialogs.messages == 0) || dialogs.messages > 1) __builtin_trap();
   if (dialogs.longestMessage > 80) __builtin_trap();  // messages are cut to 80

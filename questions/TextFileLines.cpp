@@ -3,20 +3,25 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <string_view>
+
 #include "fileio/OpenRegular.h"
 #include "fileio/Syscalls.h"
 #include "fileio/TextLineReader.h"
+#include "textutil/AuthorText.h"
 #include "textutil/Text.h"
 
 namespace {
 
-// Hands each line and its whole length to `take` until it returns false.
-// False when the file is refused or can't be read.
+static_assert(kMaxAuthorLineBytes <= TextLineReader::kLongestLine);
+
+// Hands each line as it stands in the file and its whole length to `take`
+// until it returns false. False when the file is refused or can't be read.
 bool ForEachLineOfFile(const std::string& path, const std::function<bool(std::string_view, std::size_t)>& take) {
   const UniqueFd fd = OpenRegularFile(path, O_RDONLY);
   struct stat info {};
   if (!fd.valid() || Syscalls().Fstat(fd.get(), &info) != 0 || info.st_size > kMaxQuestionFileSize) return false;
-  TextLineReader reader(fd.get(), kMaxText);
+  TextLineReader reader(fd.get(), kMaxAuthorLineBytes);
   while (!reader.AtEnd()) {
     const std::string_view line = reader.ReadLine();
     if (!take(line, reader.LastLength())) break;
@@ -24,25 +29,62 @@ bool ForEachLineOfFile(const std::string& path, const std::function<bool(std::st
   return !reader.Failed();
 }
 
+// Whether the file is UTF-8 or code page 437 is told by all of its lines.
+std::optional<AuthorEncoding> EncodingOfFile(const std::string& path) {
+  AuthorEncodingScan scan;
+  const bool read = ForEachLineOfFile(path, [&](std::string_view line, std::size_t) {
+    scan.AddLine(line);
+    return true;
+  });
+  if (!read) return std::nullopt;
+  return scan.Result();
+}
+
 }  // namespace
 
 std::optional<std::vector<std::string>> ReadTextFileLines(const std::string& path,
                                                           const std::function<bool(const std::string&)>& wantsMore) {
+  // The lines that are read decide the encoding; `wantsMore` looks only at a
+  // line's prefix, which reads the same in either.
+  std::vector<std::string> read;
+  AuthorEncodingScan scan;
+  const bool whole = ForEachLineOfFile(path, [&](std::string_view line, std::size_t) {
+    read.emplace_back(line);
+    scan.AddLine(line);
+    return wantsMore(LimitText(AuthorLineToCp437(line, AuthorEncoding::Utf8)));
+  });
+  if (!whole) return std::nullopt;
   std::vector<std::string> lines;
-  const bool read = ForEachLineOfFile(path, [&](std::string_view line, std::size_t) {
-    lines.emplace_back(line);
-    return wantsMore(lines.back());
+  lines.reserve(read.size());
+  // A line's limit counts code page 437 characters, after the mapping.
+  for (const std::string& line : read) lines.push_back(LimitText(AuthorLineToCp437(line, scan.Result())));
+  return lines;
+}
+
+std::optional<std::vector<TextFileLine>> ReadWholeTextFileLines(const std::string& path) {
+  const std::optional<AuthorEncoding> encoding = EncodingOfFile(path);
+  if (!encoding) return std::nullopt;
+  std::vector<TextFileLine> lines;
+  const bool read = ForEachLineOfFile(path, [&](std::string_view line, std::size_t length) {
+    const std::size_t characters = AuthorLineToCp437(line, *encoding).size() + (length - line.size());
+    lines.push_back({std::string(FirstCharacters(line, *encoding, kMaxText)), length, characters});
+    return true;
   });
   if (!read) return std::nullopt;
   return lines;
 }
 
-std::optional<std::vector<TextFileLine>> ReadWholeTextFileLines(const std::string& path) {
-  std::vector<TextFileLine> lines;
-  const bool read = ForEachLineOfFile(path, [&](std::string_view line, std::size_t length) {
-    lines.push_back({std::string(line), length});
+std::optional<std::vector<UnmappedCharacter>> UnmappedCharactersOfFile(const std::string& path) {
+  const std::optional<AuthorEncoding> encoding = EncodingOfFile(path);
+  if (!encoding) return std::nullopt;
+  std::vector<UnmappedCharacter> unmapped;
+  if (*encoding != AuthorEncoding::Utf8) return unmapped;
+  int number = 0;
+  const bool read = ForEachLineOfFile(path, [&](std::string_view line, std::size_t) {
+    ++number;
+    for (const char32_t c : CharactersWithoutCp437(line)) unmapped.push_back({number, c});
     return true;
   });
   if (!read) return std::nullopt;
-  return lines;
+  return unmapped;
 }

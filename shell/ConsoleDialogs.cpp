@@ -7,7 +7,8 @@
 Reply ConsoleDialogs::MessageBox(MessageKind kind, const std::string& text) {
   const char* tag = kind == MessageKind::Error ? "error" : kind == MessageKind::Warning ? "warning" : "info";
   std::fprintf(stderr, "%s: ", tag);
-  const std::string shown = EscapeControlCharacters(text);
+  // A text of the system is at most 255 characters, however long a name it repeats.
+  const std::string shown = LimitText(EscapeControlCharacters(text));
   std::fwrite(shown.data(), 1, shown.size(), stderr);
   std::fputc('\n', stderr);
   std::fflush(stderr);

@@ -116,6 +116,8 @@ TEST_F(AdminCheckTest, EachFaultIsReportedWithItsCodeAndLine) {
       // The cut at 255 splits the degree sign: the exam's fault, not the file's.
       {"line-too-long split character", "Q:20 \xC2\xB0" "C\nQ:" + std::string(252, 'a') + "\xC2\xB0" "C\nA:5\n",
        {{2, "line-too-long"}}},
+      // 200 degree signs are 400 bytes but 200 characters of the exam's.
+      {"line-too-long counts characters", "Q:" + Lines("", 200, "\xC2\xB0") + "\nA:5\n", {}},
       {"control-character", "Q:a\x01" "b\nA:5\n", {{1, "control-character"}}},
       {"tab", "Q:a\tb\nA:5\n", {{1, "tab"}}},
   };

@@ -25,6 +25,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kUnable[] = "error: Unable to change password on default disk drive.\n";
+constexpr char kEmpty[] = "error: An empty password lets anyone in; give --allow-empty to set one.\n";
+constexpr char kUsage[] = "usage: exam-admin set-password [--allow-empty] [--] EXE\n";
 
 // Letters of both cases, made at run time so that they stand nowhere in this program.
 std::string RandomPassword() {
@@ -104,17 +106,22 @@ TEST_F(SetPasswordTest, RefusesWhatTheExamCouldNotUse) {
     std::string err;
   };
   const Case cases[] = {
-      {{"set-password", kExamExecutableName}, "abcdefghi\n", 1, "error: A proctor password has at most 8 characters.\n"},
-      {{"set-password", kExamExecutableName}, "a/b\n", 1, "error: Use letters, digits and punctuation other than \"/\" only.\n"},
-      {{"set-password", kExamExecutableName}, "\x82t\x82\n", 1, "error: Use letters, digits and punctuation other than \"/\" only.\n"},
-      {{"set-password", kExamExecutableName}, "", 1, "error: No password given.\n"},
-      {{"set-password", "MISSING.EXE"}, "abc\n", 1, kUnable},
-      {{"set-password", "in"}, "abc\n", 1, kUnable},
-      {{"set-password"}, "abc\n", 64, "usage: exam-admin set-password [--] EXE\n"},
-      {{"set-password", "a", "b"}, "abc\n", 64, "usage: exam-admin set-password [--] EXE\n"},
-      {{"set-password", "--force", kExamExecutableName}, "abc\n", 64, "usage: exam-admin set-password [--] EXE\n"},
+      {{"set-password", kExamExecutableName}, "abcdefghi\n", 65, "error: A proctor password has at most 8 characters.\n"},
+      {{"set-password", kExamExecutableName}, "a/b\n", 65, "error: Use letters, digits and punctuation other than \"/\" only.\n"},
+      {{"set-password", kExamExecutableName}, "\x82t\x82\n", 65, "error: Use letters, digits and punctuation other than \"/\" only.\n"},
+      {{"set-password", kExamExecutableName}, "", 65, "error: No password given.\n"},
+      {{"set-password", kExamExecutableName}, "\n", 65, kEmpty},
+      {{"set-password", kExamExecutableName}, "\r\n", 65, kEmpty},
+      {{"set-password", "LINK.EXE"}, "abc\n", 73,
+       "error: LINK.EXE is a symbolic link; give the path of the exam program itself.\n"},
+      {{"set-password", "MISSING.EXE"}, "abc\n", 66, kUnable},
+      {{"set-password", "in"}, "abc\n", 65, kUnable},
+      {{"set-password"}, "abc\n", 64, kUsage},
+      {{"set-password", "a", "b"}, "abc\n", 64, kUsage},
+      {{"set-password", "--force", kExamExecutableName}, "abc\n", 64, kUsage},
   };
   dir_.Write("in", "abc\n");  // a file that is no exam program
+  fs::create_symlink(kExamExecutableName, "LINK.EXE");
   const std::string before = ReadWholeFile(kExamExecutableName);
   for (const Case& c : cases) {
     const AdminResult run = Admin(c.words, c.input);
@@ -124,7 +131,15 @@ TEST_F(SetPasswordTest, RefusesWhatTheExamCouldNotUse) {
   }
   const AdminResult help = Admin({"set-password", "--help"});
   EXPECT_EQ(help.exit, 0);
-  EXPECT_EQ(help.out, "usage: exam-admin set-password [--] EXE\n");
+  EXPECT_EQ(help.out, kUsage);
+  EXPECT_TRUE(fs::is_symlink("LINK.EXE"));
+}
+
+// An empty record lets no one in; an empty password would let anyone in who presses Enter.
+TEST_F(SetPasswordTest, AnEmptyPasswordOnlyWhenAskedFor) {
+  const AdminResult run = Admin({"set-password", "--allow-empty", kExamExecutableName}, "\n");
+  EXPECT_EQ(run.exit, 0) << run.err;
+  EXPECT_TRUE(ShellOpensFor(""));
 }
 
 TEST_F(SetPasswordTest, AtATerminalItAsksTwiceWithoutEcho) {
@@ -132,7 +147,7 @@ TEST_F(SetPasswordTest, AtATerminalItAsksTwiceWithoutEcho) {
     std::string typed;
     int exit;
   };
-  const Case cases[] = {{"Tiger9\nTIGER9\n", 1}, {"Tiger9\nTiger9\n", 0}};
+  const Case cases[] = {{"Tiger9\nTIGER9\n", 65}, {"\n\n", 65}, {"Tiger9\nTiger9\n", 0}};
   for (const Case& c : cases) {
     int terminal = -1;
     int student = -1;

@@ -207,7 +207,7 @@ TEST_F(EncodedFileTest, AnExamFileRestoresOnlyAFileOfItsOwnKind) {
     for (const std::string& name : Entries(dir.Path())) std::filesystem::remove(dir.Path() / name);
     dialogs.ClearCalls();
     dir.Write(c.encoded, std::string("begin 644 ") + c.header + "\r\n!80``\r\n`\r\nend\r\n");
-    EXPECT_EQ(DecodeFile(c.encoded, dialogs), c.restores) << c.encoded << " " << c.header;
+    EXPECT_EQ(static_cast<bool>(DecodeFile(c.encoded, dialogs)), c.restores) << c.encoded << " " << c.header;
     EXPECT_EQ(dir.Exists(c.header), c.restores) << c.encoded << " " << c.header;
     const std::vector<std::string> expected =
         c.restores ? std::vector<std::string>{} : std::vector<std::string>{"Illegal file name in header."};

@@ -269,6 +269,22 @@ TEST_F(ExamInTmux, KilledProgramLeavesEveryLoggedLine) {
   EXPECT_NE(log.find(":END OF QUESTION\r\n"), std::string::npos) << log;
 }
 
+// A question file in UTF-8, on a UTF-8 terminal: the units read as the author typed them.
+TEST_F(ExamInTmux, Utf8QuestionShowsDegreesSquaresAndMicroseconds) {
+  dir.Write("UNITS.QSN",
+            "Q: It is 20 \u00B0C in a room of 12 m\u00B2.\r\n"
+            "Q: A flash lasts 5 \u00B5s.\r\n"
+            "A:20\r\n");
+  TmuxSession::Options options = Exam();
+  options.Environment.emplace_back("LC_ALL", "C.UTF-8");
+  TmuxSession exam(options);
+  ASSERT_TRUE(exam.Started());
+  ASSERT_TRUE(SignInUntilChooserLists(exam, "smith", "UNITS.QSN"));
+  ASSERT_TRUE(ChooseQuestionFile(exam, "UNITS.QSN", "It is 20 \u00B0C in a room of 12 m\u00B2."));
+  EXPECT_TRUE(exam.ScreenContains("A flash lasts 5 \u00B5s.")) << exam.Screen();
+  ASSERT_TRUE(QuitExam(exam));
+}
+
 TEST_F(ExamInTmux, ProctorShellComesBackToTheSameScreen) {
   ASSERT_EQ(RunAdmin({"set-password", "KOR0301.EXE"}, dir.Path(), "secret\n").exit, 0);
 

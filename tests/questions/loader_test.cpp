@@ -291,4 +291,29 @@ TEST(ClearQuestion, EmptiesBothListsOnly) {
   EXPECT_DOUBLE_EQ(store.AnswerTolerance, 0.5);
 }
 
+// Authors write UTF-8 today; the exam keeps code page 437 text, counted after the mapping.
+TEST_F(LoaderTest, Utf8AndCodePage437FilesLoadToTheSameLines) {
+  const std::string utf8 = "Q:It is 20 \u00B0C in a room of 12 m\u00B2.\r\nQ:A flash lasts 5 \u00B5s.\r\nA:20\r\n";
+  const std::string cp437 = "Q:It is 20 \xF8" "C in a room of 12 m\xFD.\r\nQ:A flash lasts 5 \xE6s.\r\nA:20\r\n";
+  ASSERT_TRUE(Load(utf8));
+  const std::vector<std::string> fromUtf8 = store.QuestionLines;
+  const std::vector<std::string> loggedFromUtf8 = log.lines;
+  log.lines.clear();
+  ASSERT_TRUE(Load(cp437));
+  EXPECT_EQ(fromUtf8, store.QuestionLines);
+  EXPECT_EQ(loggedFromUtf8, log.lines);
+  EXPECT_EQ(store.QuestionLines[0], "Q:It is 20 \xF8" "C in a room of 12 m\xFD.");
+
+  // 300 degree signs are 600 bytes of UTF-8, and a line keeps 255 characters.
+  std::string degrees;
+  for (int i = 0; i < 300; ++i) degrees += "\u00B0";
+  ASSERT_TRUE(Load("Q:" + degrees + "\r\nA:1\r\n"));
+  EXPECT_EQ(store.QuestionLines[0], "Q:" + std::string(253, '\xF8'));
+  EXPECT_TRUE(Errors().empty());
+
+  // In a code page 437 file, box characters that happen to form UTF-8 stay as they are.
+  const std::string boxes = "Q:\xC2\xB0 and caf\x82\r\nA:1\r\n";
+  ASSERT_TRUE(Load(boxes));
+  EXPECT_EQ(store.QuestionLines[0], "Q:\xC2\xB0 and caf\x82");
+}
 }  // namespace

@@ -47,6 +47,22 @@ TEST(ReadWholeTextFileLines, KeepsTheFirst255CharactersAndTellsTheWholeLength) {
   }
 }
 
+// A UTF-8 file's lines keep 255 of the exam's characters, which take more bytes.
+TEST(ReadWholeTextFileLines, CountsTheCharactersOfAUtf8File) {
+  TempDir dir;
+  std::string degrees;
+  for (int i = 0; i < 300; ++i) degrees += "\u00B0";
+  dir.Write("LINES.QSN", "Q:" + degrees + "\nA:5 \u00B5s\n");
+  const std::optional<std::vector<TextFileLine>> read = ReadWholeTextFileLines("LINES.QSN");
+  ASSERT_TRUE(read.has_value());
+  ASSERT_EQ(read->size(), 2u);
+  EXPECT_EQ((*read)[0].Text, "Q:" + degrees.substr(0, 2 * 253));
+  EXPECT_EQ((*read)[0].Length, 602u);
+  EXPECT_EQ((*read)[0].Characters, 302u);
+  EXPECT_EQ((*read)[1].Text, "A:5 \u00B5s");
+  EXPECT_EQ((*read)[1].Characters, 6u);
+}
+
 TEST(ReadWholeTextFileLines, RefusesWhatIsNotARegularFile) {
   TempDir dir;
   EXPECT_FALSE(ReadWholeTextFileLines("NOSUCH.QSN").has_value());

@@ -1,5 +1,5 @@
 // Where the terminal's cursor stands in the exam: at the insertion point of an
-// input line (shown), on the focused button, the chooser's focused file and
+// input line or the comment (shown), on the focused button, the chooser's focused file and
 // the calculator's display (hidden), as screen readers follow it.
 #include <gtest/gtest.h>
 
@@ -46,6 +46,26 @@ TEST(AppCursor, StandsAtTheTypedTextThenOnEachFocusedButton) {
   EXPECT_FALSE(onOk.shown);
   EXPECT_EQ(onCancel.at, cancel);
   EXPECT_FALSE(onCancel.shown);
+}
+
+TEST(AppCursor, StandsShownAtTheInsertionPointOfTheComment) {
+  ExamScreen exam;
+  exam.dir.Write("MULT.QSN", kSixTimesSeven);
+  SeenCursor inMemo;
+  TPoint typed{-1, -1};
+  exam.signIn().choose("MULT.QSN");
+  exam.screen.key(kbAltF4).text("ab");
+  exam.at([&] {
+    inMemo = cursorOf(exam);
+    const int y = exam.rowOf("Comment, 255 char max.") + 1;
+    typed = {exam.columnOf("ab", y), y};
+  });
+  exam.screen.key(kbEsc);
+  exam.quit();
+  exam.run();
+  ASSERT_GE(typed.x, 0);
+  EXPECT_EQ(inMemo.at, (TPoint{typed.x + 2, typed.y}));
+  EXPECT_TRUE(inMemo.shown);
 }
 
 TEST(AppCursor, StandsOnTheChoosersFocusedFile) {

@@ -233,4 +233,19 @@ TEST_F(AppShell, TerminalResizeMovesTheStatusLineAndTheGadgets) {
   EXPECT_EQ(memory[9], ' ') << memory;
 }
 
+// A question written in UTF-8 shows its characters as the author typed them.
+TEST(AppQuestionText, Utf8QuestionFileShowsItsCharacters) {
+  ExamScreen exam;
+  exam.dir.Write("UNITS.QSN",
+                 "Q:The room is at 20 \u00B0C, its floor 12 m\u00B2.\r\n"
+                 "Q:A pulse lasts 3 \u00B5s and costs 5 \u20AC.\r\nA:20\r\n");
+  exam.signIn().choose("UNITS.QSN");
+  exam.at([&] {
+    EXPECT_TRUE(exam.screen.contains("The room is at 20 \u00B0C, its floor 12 m\u00B2."));
+    EXPECT_TRUE(exam.screen.contains("A pulse lasts 3 \u00B5s and costs 5 \u25A0."));
+  });
+  exam.quit();
+  exam.run();
+}
+
 }  // namespace
