@@ -272,9 +272,8 @@ Utf8Scan ScanUtf8(const std::vector<TextFileLine>& lines) {
 
 class QuestionCheck {
  public:
-  QuestionCheck(std::string path, std::vector<TextFileLine> fileLines) : path_(std::move(path)), fileLines_(std::move(fileLines)) {
-    for (const TextFileLine& line : fileLines_) lines_.push_back(line.Text);
-  }
+  QuestionCheck(std::string path, std::vector<TextFileLine> fileLines, std::vector<std::string> lines)
+      : path_(std::move(path)), fileLines_(std::move(fileLines)), lines_(std::move(lines)) {}
 
   void CheckForm();
   // False when the file could no longer be read.
@@ -302,8 +301,8 @@ class QuestionCheck {
   static bool Accepted(const LoadedQuestion& question, const std::string& answer, RandomSource& random);
 
   std::string path_;
-  std::vector<TextFileLine> fileLines_;  // with their lengths before the cut
-  std::vector<std::string> lines_;       // as the loader reads them
+  std::vector<TextFileLine> fileLines_;  // the bytes as they stand, with their lengths
+  std::vector<std::string> lines_;       // as the loader reads them, in code page 437
   FindingTally findings_;
 };
 
@@ -342,13 +341,14 @@ void QuestionCheck::CheckCharacters() {
                                " is not UTF-8: the whole file is read as code page 437 and its UTF-8 characters "
                                "show wrongly");
   };
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
+  for (std::size_t i = 0; i < fileLines_.size(); ++i) {
     const int line = static_cast<int>(i + 1);
+    const std::string& bytes = fileLines_[i].Text;
     Utf8Decoder decoder;
     Utf8Decoder::Status status = Utf8Decoder::Status::Done;
     std::string missing;
-    for (std::size_t column = 0; column < lines_[i].size(); ++column) {
-      const auto byte = static_cast<std::uint8_t>(lines_[i][column]);
+    for (std::size_t column = 0; column < bytes.size(); ++column) {
+      const auto byte = static_cast<std::uint8_t>(bytes[column]);
       status = decoder.feed(byte);
       if (!scan.Valid && status == Utf8Decoder::Status::Invalid) {
         char text[48];
@@ -363,7 +363,7 @@ void QuestionCheck::CheckCharacters() {
         missing += name;
       }
     }
-    if (!scan.Valid && status == Utf8Decoder::Status::NeedMore && fileLines_[i].Length == lines_[i].size()) {
+    if (!scan.Valid && status == Utf8Decoder::Status::NeedMore && fileLines_[i].Length == bytes.size()) {
       notUtf8(line, "the character cut short at the end of the line");
       return;
     }
@@ -675,9 +675,11 @@ void QuestionCheck::CheckHints(const LoadedQuestion& question, RandomSource& ran
 }  // namespace
 
 std::optional<std::vector<Finding>> CheckQuestionFile(const std::string& path, int draws, RandomSource& random) {
-  std::optional<std::vector<TextFileLine>> lines = ReadWholeTextFileLines(path);
-  if (!lines) return std::nullopt;
-  QuestionCheck check(path, std::move(*lines));
+  // The bytes for the character checks, the lines as the exam reads them for the rest.
+  std::optional<std::vector<TextFileLine>> fileLines = ReadWholeTextFileLines(path);
+  std::optional<std::vector<std::string>> lines = ReadTextFileLines(path, [](const std::string&) { return true; });
+  if (!fileLines || !lines || fileLines->size() != lines->size()) return std::nullopt;
+  QuestionCheck check(path, std::move(*fileLines), std::move(*lines));
   check.CheckForm();
   for (int draw = 0; draw < draws; ++draw)
     if (!check.CheckDraw(draw, random)) return std::nullopt;

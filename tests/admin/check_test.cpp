@@ -239,11 +239,14 @@ TEST_F(AdminCheckTest, JsonGivesTheSameFindings) {
             "\"message\": \"the answer's value 0.0001 lies within the tolerance 0.001 of 0, so typing 0 is right "
             "(\\\"0.0001\\\")\", \"fraction\": 1.0000}\n"
             "]\n");
-  // The file's code page 437 text comes out in UTF-8.
-  dir.Write("DEGREE.QSN", "I:N:2+RANDOM*3\nQ:N\nQ:20\xF8 Nothing\nA:N\n");
-  EXPECT_NE(Check({"--json", "--seed", "1", "--draws", "5", "DEGREE.QSN"})
-                .out.find("\\\"Q:20\xC2\xB0 Nothing\\\" becomes \\\"Q:20\xC2\xB0 2othing\\\""),
-            std::string::npos);
+  // The file's text comes out in UTF-8, whether the file is written in code page 437 or in UTF-8.
+  for (const char* degree : {"\xF8", "\xC2\xB0"}) {
+    SCOPED_TRACE(degree);
+    dir.Write("DEGREE.QSN", "I:N:2+RANDOM*3\nQ:N\nQ:20" + std::string(degree) + " Nothing\nA:N\n");
+    EXPECT_NE(Check({"--json", "--seed", "1", "--draws", "5", "DEGREE.QSN"})
+                  .out.find("\\\"Q:20\xC2\xB0 Nothing\\\" becomes \\\"Q:20\xC2\xB0 2othing\\\""),
+              std::string::npos);
+  }
   dir.Write("CLEAN.QSN", "Q:x\nA:5\n");
   EXPECT_EQ(Check({"--json", "CLEAN.QSN"}).out, "[]\n");
 }
