@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/support/AdminProcess.h"
+#include "tests/support/BuildDir.h"
 #include "tests/support/ExamSteps.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tmux.h"
@@ -20,11 +21,6 @@ namespace fs = std::filesystem;
 
 const char* kQuestion = "Q: What is 6 times 7?\r\nA:6*7\r\nEND OF QUESTION\r\n";
 const char* kLog = " 9AM,  5 minutes:Monday March  4, 1991!!!!!!OPENING GRADE FILE!!!!!!!\r\n";
-
-fs::path BuildDir() {
-  const char* build = std::getenv("EXAM_BUILD_DIR");
-  return build ? fs::path(build) : fs::path();
-}
 
 std::string StudentName(int i) {
   char name[16];

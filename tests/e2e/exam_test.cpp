@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tests/support/AdminProcess.h"
+#include "tests/support/BuildDir.h"
 #include "tests/support/ExamSteps.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tmux.h"
@@ -27,11 +28,6 @@ const char* kQuestion =
     "E1:6+7\r\n"
     "E2  You added instead of multiplying.\r\n"
     "END OF QUESTION\r\n";
-
-fs::path BuildDir() {
-  const char* build = std::getenv("EXAM_BUILD_DIR");
-  return build ? fs::path(build) : fs::path();
-}
 
 // The clock and the free-memory figure change by themselves: digits and ':' are left out.
 std::string WithoutGadgets(std::string row) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/AdminProcess.h"
+#include "tests/support/BuildDir.h"
 #include "tests/support/ExamSteps.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tmux.h"
@@ -24,11 +25,6 @@ namespace fs = std::filesystem;
 constexpr char kBusy[] = "An exam is already running in this";
 constexpr char kQuestion[] = "Q: What is 6 times 7?\r\nA:6*7\r\n";
 constexpr int kRuns = 30;
-
-fs::path BuildDir() {
-  const char* build = std::getenv("EXAM_BUILD_DIR");
-  return build ? fs::path(build) : fs::path();
-}
 
 class RoomTest : public ::testing::Test {
  protected:
@@ -68,6 +64,16 @@ class RoomTest : public ::testing::Test {
     EXPECT_EQ(run.ExitCode(), 75);
   }
 
+  // The running student answers the question right and leaves the exam.
+  static void SolveAndQuit(const TmuxSession& run) {
+    ASSERT_TRUE(ChooseQuestionFile(run, "MULT.QSN", "What is 6 times 7?"));
+    ASSERT_TRUE(GiveAnswer(run, "42", "Good Answer."));
+    run.SendKeys({"Enter"});
+    ASSERT_TRUE(run.WaitForText("Choose a Question"));
+    run.SendKeys({"Escape"});
+    ASSERT_TRUE(QuitExam(run));
+  }
+
   TempDir dir;
 };
 
@@ -94,12 +100,7 @@ TEST_F(RoomTest, OfThirtyRunsStartedAtOnceExactlyOneSignsInAndTheOthersTouchNoth
   for (TmuxSession* run : busy) ExpectBusyEnd(*run);
   EXPECT_TRUE(dir.Exists("MULT.QSN"));
   EXPECT_TRUE(dir.Exists("SMITH.GD$"));
-  ASSERT_TRUE(ChooseQuestionFile(*running, "MULT.QSN", "What is 6 times 7?"));
-  ASSERT_TRUE(GiveAnswer(*running, "42", "Good Answer."));
-  running->SendKeys({"Enter"});
-  ASSERT_TRUE(running->WaitForText("Choose a Question"));
-  running->SendKeys({"Escape"});
-  ASSERT_TRUE(QuitExam(*running));
+  SolveAndQuit(*running);
   EXPECT_EQ(running->ExitCode(), 0);
 
   EXPECT_FALSE(dir.Exists("SMITH.GD$"));
@@ -144,12 +145,7 @@ TEST_F(RoomTest, ARunEndedBySignalWhileItSaysTheDirectoryIsBusyLeavesTheDirector
     EXPECT_TRUE(dir.Exists("MULT.QSN"));
     EXPECT_FALSE(dir.Exists("SMITH.GDX"));
   }
-  ASSERT_TRUE(ChooseQuestionFile(*running, "MULT.QSN", "What is 6 times 7?"));
-  ASSERT_TRUE(GiveAnswer(*running, "42", "Good Answer."));
-  running->SendKeys({"Enter"});
-  ASSERT_TRUE(running->WaitForText("Choose a Question"));
-  running->SendKeys({"Escape"});
-  ASSERT_TRUE(QuitExam(*running));
+  SolveAndQuit(*running);
   EXPECT_EQ(RunAdmin({"decode", "SMITH.GDX"}, dir.Path()).exit, 0);
   EXPECT_NE(dir.Read("SMITH.GD$").find(":Student got correct answer.\r\n"), std::string::npos);
 }

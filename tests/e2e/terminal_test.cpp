@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/BuildDir.h"
 #include "tests/support/ExamSteps.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tmux.h"
@@ -29,11 +30,6 @@ const char* kQuestion =
     "T:0.001\r\n"
     "A:6*7\r\n"
     "END OF QUESTION\r\n";
-
-fs::path BuildDir() {
-  const char* build = std::getenv("EXAM_BUILD_DIR");
-  return build ? fs::path(build) : fs::path();
-}
 
 struct Ended {
   int exit = -1;  // -1 when it had to be killed

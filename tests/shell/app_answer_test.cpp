@@ -89,6 +89,29 @@ TEST_F(AppAnswer, WrongAnswerOffersHintsInTheMessageWindowThenTheRightOneOpensTh
   }
 }
 
+TEST_F(AppAnswer, ARightAnswerWhoseMarkerNameIsTakenIsLoggedAndTheRunGoesOn) {
+  // A marker left by a run that never reached its exit conversion.
+  exam.dir.Write("MULT.DON", "Q: an older version\r\nA:1\r\n");
+  bool taken = false;
+  bool chooser = false;
+  exam.signIn().choose("MULT.QSN").answer("42");
+  exam.screen.key(kbEnter);
+  exam.at([&] { taken = exam.screen.contains("File name taken: MULT.DON"); });
+  exam.screen.key(kbEnter);
+  exam.at([&] { chooser = exam.screen.contains("Choose a Question"); });
+  exam.cancelChooser().quit();
+  exam.run();
+
+  EXPECT_TRUE(taken);
+  EXPECT_TRUE(chooser);
+  const std::vector<std::string> log = exam.logTexts();
+  EXPECT_NE(std::find(log.begin(), log.end(), "Student got correct answer."), log.end());
+  exam.app->done();
+  EXPECT_EQ(exam.dir.Read("MULT.DON"), "Q: an older version\r\nA:1\r\n");
+  EXPECT_TRUE(exam.dir.Exists("MULT.QSX"));
+  EXPECT_FALSE(exam.dir.Exists("MULT.QSN"));
+}
+
 TEST_F(AppAnswer, F1ShowsTheHelpLinesAndLogsTheRequest) {
   std::vector<std::string> rows;
   exam.signIn().choose("MULT.QSN");

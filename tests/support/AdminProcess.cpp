@@ -11,6 +11,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/support/BuildDir.h"
+
 extern char** environ;
 
 namespace {
@@ -28,9 +30,9 @@ std::string ReadFromStart(std::FILE* file) {
 }  // namespace
 
 std::filesystem::path AdminProgram() {
-  const char* build = std::getenv("EXAM_BUILD_DIR");
-  if (build == nullptr) return {};
-  return std::filesystem::absolute(std::filesystem::path(build) / "admin" / "exam-admin");
+  const std::filesystem::path build = BuildDir();
+  if (build.empty()) return {};
+  return std::filesystem::absolute(build / "admin" / "exam-admin");
 }
 
 std::string ReadWholeFile(const std::filesystem::path& path) {
