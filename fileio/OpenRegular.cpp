@@ -23,10 +23,9 @@ UniqueFd OpenRegularFile(const std::string& name, int flags, mode_t mode) {
   struct stat info {};
   if (Syscalls().Fstat(fd.get(), &info) != 0) return UniqueFd();
   if (!S_ISREG(info.st_mode)) {
-    const int error = NotRegularError(info.st_mode);
-    fd = UniqueFd();
-    errno = error;
-    return fd;
+    // Closing `fd` on the way out keeps errno.
+    errno = NotRegularError(info.st_mode);
+    return UniqueFd();
   }
   const int status = Syscalls().GetStatusFlags(fd.get());
   if (status < 0 || Syscalls().SetStatusFlags(fd.get(), status & ~O_NONBLOCK) != 0) return UniqueFd();
