@@ -1,6 +1,5 @@
 #include "fileio/CurrentDirectory.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "fileio/DirectorySync.h"
@@ -10,7 +9,7 @@
 namespace {
 
 bool StatDirectory(const std::string& name, struct stat& info) {
-  const UniqueFd dir(Syscalls().Open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  const UniqueFd dir = OpenDirectory(name);
   return dir.valid() && Syscalls().Fstat(dir.get(), &info) == 0;
 }
 

@@ -4,7 +4,10 @@
 
 #include "fileio/FileIo.h"
 #include "fileio/Syscalls.h"
-#include "fileio/UniqueFd.h"
+
+UniqueFd OpenDirectory(const std::string& name) {
+  return UniqueFd(Syscalls().Open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+}
 
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -13,6 +16,6 @@ std::string DirectoryOf(const std::string& path) {
 }
 
 bool SyncDirectoryOf(const std::string& path) {
-  const UniqueFd dir(Syscalls().Open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  const UniqueFd dir = OpenDirectory(DirectoryOf(path));
   return dir.valid() && SyncFile(dir.get());
 }

@@ -2,6 +2,11 @@
 
 #include <string>
 
+#include "fileio/UniqueFd.h"
+
+// Opens a directory to sync or inspect it; invalid, with errno, on a failure.
+UniqueFd OpenDirectory(const std::string& name);
+
 // The directory part of a path ("." for a bare name).
 std::string DirectoryOf(const std::string& path);
 

@@ -159,7 +159,7 @@ void PendingReplacement::Discard() {
 }
 
 bool SyncFileSystemOf(const std::string& directory) {
-  const UniqueFd dir(Syscalls().Open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  const UniqueFd dir = OpenDirectory(directory);
   return dir.valid() && Syscalls().Syncfs(dir.get()) == 0;
 }
 
