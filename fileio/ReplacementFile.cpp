@@ -32,6 +32,12 @@ std::string TemporaryPattern(const std::string& name) {
   return directory + "." + base + kTemporaryMark + std::string(kRandomPart, 'X');
 }
 
+// Renames the temporary to its name, over an existing file or never onto one.
+bool MoveIntoPlace(const std::string& temporaryName, const std::string& name, ReplacementFile::Existing existing) {
+  return existing == ReplacementFile::Existing::Replace ? Syscalls().Rename(temporaryName.c_str(), name.c_str()) == 0
+                                                        : MoveWithoutReplacing(temporaryName, name);
+}
+
 }  // namespace
 
 ReplacementFile::ReplacementFile(std::string name) : name_(std::move(name)) {
@@ -95,10 +101,7 @@ ReplacementFile::Outcome ReplacementFile::Commit(Existing existing) {
     Discard();
     return Outcome::Failed;
   }
-  const bool moved = existing == Existing::Replace
-                         ? Syscalls().Rename(temporaryName_.c_str(), name_.c_str()) == 0 && SyncDirectoryOf(name_)
-                         : RenameWithoutReplacing(temporaryName_, name_);
-  if (!moved) {
+  if (!MoveIntoPlace(temporaryName_, name_, existing) || !SyncDirectoryOf(name_)) {
     Fail();
     Discard();
     return error_ == EEXIST ? Outcome::KeptExisting : Outcome::Failed;
@@ -141,10 +144,7 @@ PendingReplacement& PendingReplacement::operator=(PendingReplacement&& other) no
 
 ReplacementFile::Outcome PendingReplacement::Place(ReplacementFile::Existing existing) {
   if (!valid()) return ReplacementFile::Outcome::Failed;
-  const bool moved = existing == ReplacementFile::Existing::Replace
-                         ? Syscalls().Rename(temporaryName_.c_str(), name_.c_str()) == 0
-                         : MoveWithoutReplacing(temporaryName_, name_);
-  if (!moved) {
+  if (!MoveIntoPlace(temporaryName_, name_, existing)) {
     const bool taken = errno == EEXIST;
     Discard();
     return taken ? ReplacementFile::Outcome::KeptExisting : ReplacementFile::Outcome::Failed;
