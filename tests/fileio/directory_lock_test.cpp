@@ -38,12 +38,16 @@ TEST(DirectoryLock, AProgramStartedFromTheRunDoesNotKeepTheLock) {
   const TempDir dir;
   auto lock = std::make_unique<DirectoryLock>();
   ASSERT_EQ(lock->Result(), DirectoryLock::State::Held);
-  // The pipe closes in the child at its exec: then only what the exec kept is left.
+  // The pipe closes in the child at its exec: then only what the exec kept is
+  // left. A failed exec says so through it, as a test without the program
+  // holding the lock would prove nothing.
   int execed[2];
   ASSERT_EQ(pipe2(execed, O_CLOEXEC), 0);
   const pid_t child = fork();
   if (child == 0) {
     execl("/bin/sleep", "sleep", "30", static_cast<char*>(nullptr));
+    const char failed = 1;
+    (void)!write(execed[1], &failed, 1);
     _exit(127);
   }
   close(execed[1]);
