@@ -17,17 +17,18 @@ int NotRegularError(mode_t mode) {
 
 }  // namespace
 
-UniqueFd OpenRegularFile(const std::string& name, int flags, mode_t mode) {
+UniqueFd OpenRegularFile(const std::string& name, int flags, mode_t mode, struct stat* info) {
   UniqueFd fd(Syscalls().Open(name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode));
   if (!fd.valid()) return fd;
-  struct stat info {};
-  if (Syscalls().Fstat(fd.get(), &info) != 0) return UniqueFd();
-  if (!S_ISREG(info.st_mode)) {
+  struct stat status {};
+  if (Syscalls().Fstat(fd.get(), &status) != 0) return UniqueFd();
+  if (!S_ISREG(status.st_mode)) {
     // Closing `fd` on the way out keeps errno.
-    errno = NotRegularError(info.st_mode);
+    errno = NotRegularError(status.st_mode);
     return UniqueFd();
   }
-  const int status = Syscalls().GetStatusFlags(fd.get());
-  if (status < 0 || Syscalls().SetStatusFlags(fd.get(), status & ~O_NONBLOCK) != 0) return UniqueFd();
+  const int statusFlags = Syscalls().GetStatusFlags(fd.get());
+  if (statusFlags < 0 || Syscalls().SetStatusFlags(fd.get(), statusFlags & ~O_NONBLOCK) != 0) return UniqueFd();
+  if (info != nullptr) *info = status;
   return fd;
 }

@@ -7,7 +7,6 @@
 
 #include "fileio/FileIo.h"
 #include "fileio/OpenRegular.h"
-#include "fileio/Syscalls.h"
 
 namespace {
 
@@ -26,11 +25,10 @@ bool SameBytesToTheEnd(int a, int b) {
 }  // namespace
 
 bool HaveSameContent(const std::string& first, const std::string& second) {
-  const UniqueFd a = OpenRegularFile(first, O_RDONLY);
-  const UniqueFd b = OpenRegularFile(second, O_RDONLY);
-  if (!a.valid() || !b.valid()) return false;
   struct stat infoA {};
   struct stat infoB {};
-  if (Syscalls().Fstat(a.get(), &infoA) != 0 || Syscalls().Fstat(b.get(), &infoB) != 0) return false;
+  const UniqueFd a = OpenRegularFile(first, O_RDONLY, 0, &infoA);
+  const UniqueFd b = OpenRegularFile(second, O_RDONLY, 0, &infoB);
+  if (!a.valid() || !b.valid()) return false;
   return infoA.st_size == infoB.st_size && SameBytesToTheEnd(a.get(), b.get());
 }

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "fileio/OpenRegular.h"
-#include "fileio/Syscalls.h"
 #include "fileio/TextLineReader.h"
 #include "textutil/AuthorText.h"
 #include "textutil/Text.h"
@@ -18,9 +17,9 @@ static_assert(kMaxAuthorLineBytes <= TextLineReader::kLongestLine);
 // Hands each line as it stands in the file and its whole length to `take`
 // until it returns false. False when the file is refused or can't be read.
 bool ForEachLineOfFile(const std::string& path, const std::function<bool(std::string_view, std::size_t)>& take) {
-  const UniqueFd fd = OpenRegularFile(path, O_RDONLY);
   struct stat info {};
-  if (!fd.valid() || Syscalls().Fstat(fd.get(), &info) != 0 || info.st_size > kMaxQuestionFileSize) return false;
+  const UniqueFd fd = OpenRegularFile(path, O_RDONLY, 0, &info);
+  if (!fd.valid() || info.st_size > kMaxQuestionFileSize) return false;
   TextLineReader reader(fd.get(), kMaxAuthorLineBytes);
   while (!reader.AtEnd()) {
     const std::string_view line = reader.ReadLine();
