@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -172,6 +173,21 @@ TEST_F(AnswerQuestionTest, AMarkerThatCannotBeMadeStillLogsTheVerdictAndTheRunGo
     ASSERT_EQ(errors.size(), c.errors.size());
     for (std::size_t i = 0; i < errors.size(); ++i) EXPECT_EQ(errors[i].rfind(c.errors[i], 0), 0u) << errors[i];
   }
+}
+
+// A link is never taken for a spare copy, even to a file with the question's content.
+TEST_F(AnswerQuestionTest, AMarkerNameTakenByALinkIsNeitherFollowedNorReplaced) {
+  LoadQuestionFile("PROB1.QSN", kNumericQuestion);
+  dir_.Write("target", kNumericQuestion);
+  ASSERT_EQ(symlink("target", (dir_.Path() / "PROB1.DON").c_str()), 0);
+  dialogs_.QueueInput("42.1234");
+  Answer();
+  EXPECT_TRUE(state_.QuestionSolved);
+  EXPECT_EQ(NewLogTexts(), (std::vector<std::string>{kAnswered, "42.1234", kEndAnswer, kCorrect, kEndQuestion}));
+  EXPECT_EQ(dir_.Read("PROB1.QSN"), kNumericQuestion);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_.Path() / "PROB1.DON"));
+  EXPECT_EQ(dir_.Read("target"), kNumericQuestion);
+  EXPECT_EQ(dialogs_.Messages(MessageKind::Error), std::vector<std::string>{"File name taken: PROB1.DON"});
 }
 
 TEST_F(AnswerQuestionTest, AQuestionFromAnotherDirectoryIsLoggedAsSolvedAndLeftWhereItIs) {
