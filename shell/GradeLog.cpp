@@ -56,8 +56,6 @@ bool WriteWholeLine(int fd, const std::string& line) {
 
 }  // namespace
 
-GradeLog::~GradeLog() = default;
-
 void GradeLog::Open(const std::string& fileName) {
   fileName_ = fileName;
   struct stat info {};

@@ -12,7 +12,6 @@ class Dialogs;
 class GradeLog final : public LogSink {
  public:
   GradeLog(Dialogs& dialogs, const Clock& clock) : dialogs_(dialogs), clock_(clock) {}
-  ~GradeLog() override;
   GradeLog(const GradeLog&) = delete;
   GradeLog& operator=(const GradeLog&) = delete;
 
