@@ -249,7 +249,7 @@ TEST_F(HostileDirectoryTest, EachRowLosesNothingAndTouchesNothingOutside) {
        }},
   };
   for (const Row& row : rows) {
-    for (const std::string& name : Entries(dir.Path())) fs::remove_all(dir.Path() / name);
+    ClearDirectory(dir);
     fs::remove(errors);
     Take(row);
   }
@@ -270,7 +270,7 @@ TEST_F(HostileDirectoryTest, EveryListedNameAsSomethingOdd) {
   };
   const char* const what[] = {"directories", "FIFOs", "dangling links", "unreadable files"};
   for (std::size_t i = 0; i < std::size(odd); ++i) {
-    for (const std::string& name : Entries(dir.Path())) fs::remove_all(dir.Path() / name);
+    ClearDirectory(dir);
     fs::remove(errors);
     Take({what[i], [&](Room& room) {
             for (const char* kind : kEveryKind) odd[i](room, std::string("ODD") + kind);
