@@ -304,8 +304,7 @@ class PlainComparison {
   char plain_[1 << 16];
 };
 
-// Finds and parses the header; the plain name when it keeps to the rules,
-// else the message why not.
+// A header's plain name, or the message and the failure why it can't be used.
 struct HeaderName {
   std::string name;
   std::string fault;
@@ -327,6 +326,8 @@ std::optional<std::string_view> FindHeader(TextLineReader& reader, std::size_t& 
   return line;
 }
 
+// Finds and parses the header; the plain name when it keeps to the rules,
+// else the message why not.
 HeaderName ReadHeaderName(TextLineReader& reader, const std::string& encodedName) {
   std::size_t lines = 0;
   const char* fault = nullptr;
