@@ -128,25 +128,29 @@ bool PlainFileIsThere(const std::string& plain, Dialogs& dialogs) {
   return true;
 }
 
+// The decoding in a temporary; invalid, after the message, when none could
+// be written.
+PendingReplacement DecodeToTemporary(const Decoding& decoding, Dialogs& dialogs) {
+  ReplacementFile out(decoding.plain);
+  if (!out.IsOpen()) {
+    Report(dialogs, CantCreate(decoding.plain));
+    return {};
+  }
+  // A decoding that stops on a fault leaves what came before it.
+  const bool whole = DecodeInto(decoding.encoded, out, dialogs);
+  PendingReplacement file = out.Complete();
+  if (!file.valid() && whole) Report(dialogs, CantWrite(decoding.plain));
+  return file;
+}
+
 // Every decoding is written to a temporary first; the lot is then made
 // durable with one sync and renamed into place, never over a file there.
 void DecodeAll(const std::vector<Decoding>& decodings, Dialogs& dialogs) {
   std::vector<PendingReplacement> written;
   for (const Decoding& decoding : decodings) {
-    if (!PlainFileIsThere(decoding.plain, dialogs)) {
-      ReplacementFile out(decoding.plain);
-      if (!out.IsOpen()) {
-        Report(dialogs, CantCreate(decoding.plain));
-      } else {
-        // A decoding that stops on a fault leaves what came before it.
-        const bool whole = DecodeInto(decoding.encoded, out, dialogs);
-        PendingReplacement file = out.Complete();
-        if (file.valid())
-          written.push_back(std::move(file));
-        else if (whole)
-          Report(dialogs, CantWrite(decoding.plain));
-      }
-    }
+    if (PlainFileIsThere(decoding.plain, dialogs)) continue;
+    PendingReplacement file = DecodeToTemporary(decoding, dialogs);
+    if (file.valid()) written.push_back(std::move(file));
   }
   if (written.empty()) return;
   SyncFileSystemOf(".");
