@@ -37,7 +37,7 @@ constexpr char kIllegalHeaderName[] = "Illegal file name in header.";
 constexpr char kNoHeader[] = "No header in file";
 
 bool Abandon(Dialogs& dialogs, const std::string& text) {
-  dialogs.MessageBox(MessageKind::Error, LimitText(EscapeControlCharacters(text), kMessageLimit));
+  ReportError(dialogs, text);
   return false;
 }
 
@@ -361,6 +361,10 @@ CodecResult OpenAtData(const std::string& encodedName, UniqueFd& fd, struct stat
 }
 
 }  // namespace
+
+void ReportError(Dialogs& dialogs, const std::string& text) {
+  dialogs.MessageBox(MessageKind::Error, LimitText(EscapeControlCharacters(text), kMessageLimit));
+}
 
 std::string CantOpenFile(const std::string& name) { return "Can't open file " + name; }
 std::string CantCreate(const std::string& name) { return "Can't open " + name + ";Major error"; }
