@@ -30,7 +30,7 @@ class FaultWalkTest : public ::testing::Test {
   // In a child: the session's log lines and the exit conversion with call
   // `nth` of `which` failing; the texts of the lines the log took. True when
   // the fault was reached.
-  bool RunWithFault(Syscall which, int nth, std::vector<std::string>& taken) {
+  static bool RunWithFault(Syscall which, int nth, std::vector<std::string>& taken) {
     int told[2];
     if (pipe(told) != 0) return false;
     const pid_t child = fork();
