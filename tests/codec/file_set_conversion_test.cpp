@@ -5,6 +5,7 @@
 #include "codec/EncodedFile.h"
 #include "codec/FileSetConversion.h"
 #include "tests/codec/CodecTestSupport.h"
+#include "tests/support/SyscallFaults.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ TEST_F(FileSetConversionTest, SecondFileWithTheSameEncodedNameIsKeptPlain) {
   ASSERT_EQ(dialogs.AllMessages(), std::vector<std::string>{"File name taken: A.QSX"});
   const std::set<std::string> left = Entries(dir.Path());
   ASSERT_EQ(left.size(), 2u);
-  const std::string kept = left.count("A.QSN") ? "A.QSN" : "A.B.QSN";
+  const std::string kept = left.contains("A.QSN") ? "A.QSN" : "A.B.QSN";
   EXPECT_EQ(Decoded("A.QSX"), kept == "A.QSN" ? "Q:ab\r\n" : "Q:a\r\n");
 }
 
@@ -158,6 +159,35 @@ TEST_F(FileSetConversionTest, StartUpRemovesTemporariesOfAnInterruptedRun) {
   dir.Write(".hidden", "not ours");
   ConvertAtStartUp(dialogs);
   EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{".hidden"}));
+}
+
+TEST_F(FileSetConversionTest, ARoomsFilesAreMadeDurableTogetherNotOneByOne) {
+  constexpr int kFiles = 20;
+  const auto content = [](int i) { return "text " + std::to_string(i) + "\r\n"; };
+  for (int i = 0; i < kFiles; ++i) {
+    dir.Write("L" + std::to_string(i) + ".GD$", content(i));
+    PutEncoded("Q" + std::to_string(i) + ".QSN", ".QSX", content(i));
+  }
+  {
+    // Every temporary with one sync of the file system, every rename with one of the directory.
+    const SyscallFaults counting;
+    ConvertAtExit(dialogs);
+    EXPECT_EQ(counting.Calls(Syscall::Syncfs), 1);
+    EXPECT_EQ(counting.Calls(Syscall::Fsync), 1);
+  }
+  {
+    const SyscallFaults counting;
+    ConvertAtStartUp(dialogs);
+    EXPECT_EQ(counting.Calls(Syscall::Syncfs), 1);
+    EXPECT_EQ(counting.Calls(Syscall::Fsync), 1);
+  }
+  EXPECT_TRUE(dialogs.Calls().empty());
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string number = std::to_string(i);
+    EXPECT_FALSE(dir.Exists("L" + number + ".GD$"));
+    EXPECT_EQ(Decoded("L" + number + ".GDX"), content(i));
+    EXPECT_EQ(dir.Read("Q" + number + ".QSN"), content(i));
+  }
 }
 
 }  // namespace
