@@ -122,6 +122,18 @@ TEST_F(FileSetConversionTest, ADamagedFileIsDecodedAsFarAsItGoesAndKeptAsideAtEx
   EXPECT_EQ(dir.Read("BAD.QSX.OLD"), "begin 644 BAD.QSN\r\n#86)C\r\n");
 }
 
+TEST_F(FileSetConversionTest, AnEncodedNameThatIsADirectoryKeepsItsPlainFileAndTheOthersAreSaved) {
+  dir.Write("D.QSN", "Q:d\r\n");
+  ASSERT_TRUE(std::filesystem::create_directory(dir.Path() / "D.QSX"));
+  dir.Write("E.QSN", "Q:e\r\n");
+  ConvertAtExit(dialogs);
+  EXPECT_EQ(dialogs.AllMessages(), std::vector<std::string>{"Can't open D.QSX;Major error"});
+  EXPECT_EQ(dir.Read("D.QSN"), "Q:d\r\n");
+  EXPECT_TRUE(Entries(dir.Path() / "D.QSX").empty());
+  EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"D.QSN", "D.QSX", "E.QSX"}));
+  EXPECT_EQ(Decoded("E.QSX"), "Q:e\r\n");
+}
+
 TEST_F(FileSetConversionTest, SecondFileWithTheSameEncodedNameIsKeptPlain) {
   dir.Write("A.QSN", "Q:a\r\n");
   dir.Write("A.B.QSN", "Q:ab\r\n");
