@@ -85,6 +85,11 @@ TEST_F(ConversionInTmux, AFullRoomShowsItsProgressBeforeTheSignInAndAtExit) {
   ASSERT_NE(saving, std::string::npos);
   ASSERT_NE(saved, std::string::npos);
   EXPECT_LT(saving, saved);
+  // The line stays until the last file is done; only then is the terminal
+  // given back (it leaves the alternate screen).
+  const std::size_t givenBack = shown.find("\x1b[?1049l", quit);
+  ASSERT_NE(givenBack, std::string::npos);
+  EXPECT_LT(saved, givenBack);
 
   for (int i = 0; i < 300; ++i) EXPECT_TRUE(dir.Exists(StudentName(i) + ".GDX")) << i;
   for (const auto& entry : fs::directory_iterator(dir.Path())) {
