@@ -105,7 +105,7 @@ for count in sizes:
     try:
         make_room(directory, count)
         one_run(directory)
-        results = sorted(one_run(directory) for _ in range(runs))
+        results = [one_run(directory) for _ in range(runs)]
         starts = sorted(r[0] for r in results)
         exits = sorted(r[1] for r in results)
         print("N = %5d: start %7.1f ms (fastest %7.1f), exit %7.1f ms (fastest %7.1f), medians of %d runs"

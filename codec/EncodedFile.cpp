@@ -37,7 +37,7 @@ constexpr char kIllegalHeaderName[] = "Illegal file name in header.";
 constexpr char kNoHeader[] = "No header in file";
 
 bool Abandon(Dialogs& dialogs, const std::string& text) {
-  dialogs.MessageBox(MessageKind::Error, LimitText(EscapeControlCharacters(text), kMessageLimit));
+  ReportError(dialogs, text);
   return false;
 }
 
@@ -304,8 +304,7 @@ class PlainComparison {
   char plain_[1 << 16];
 };
 
-// Finds and parses the header; the plain name when it keeps to the rules,
-// else the message why not.
+// A header's plain name, or the message and the failure why it can't be used.
 struct HeaderName {
   std::string name;
   std::string fault;
@@ -327,6 +326,8 @@ std::optional<std::string_view> FindHeader(TextLineReader& reader, std::size_t& 
   return line;
 }
 
+// Finds and parses the header; the plain name when it keeps to the rules,
+// else the message why not.
 HeaderName ReadHeaderName(TextLineReader& reader, const std::string& encodedName) {
   std::size_t lines = 0;
   const char* fault = nullptr;
@@ -360,6 +361,10 @@ CodecResult OpenAtData(const std::string& encodedName, UniqueFd& fd, struct stat
 }
 
 }  // namespace
+
+void ReportError(Dialogs& dialogs, const std::string& text) {
+  dialogs.MessageBox(MessageKind::Error, LimitText(EscapeControlCharacters(text), kMessageLimit));
+}
 
 std::string CantOpenFile(const std::string& name) { return "Can't open file " + name; }
 std::string CantCreate(const std::string& name) { return "Can't open " + name + ";Major error"; }

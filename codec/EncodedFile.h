@@ -71,6 +71,10 @@ enum class PlainCopy {
 // The plain file is read from `plainFd` (at its start).
 PlainCopy ComparePlainCopy(const std::string& encodedName, int plainFd);
 
+// Shows an error of the codec or the conversion: control characters escaped,
+// cut to one line of the screen.
+void ReportError(Dialogs& dialogs, const std::string& text);
+
 // The message texts that the conversion shares.
 std::string CantOpenFile(const std::string& name);
 std::string CantCreate(const std::string& name);

@@ -21,16 +21,10 @@
 #include "fileio/SameContent.h"
 #include "fileio/Syscalls.h"
 #include "fileio/Wildcard.h"
-#include "textutil/Text.h"
 
 namespace {
 
-constexpr std::size_t kMessageLimit = 80;
 constexpr int kMaxKeptCopies = 1000;
-
-void Report(Dialogs& dialogs, const std::string& text) {
-  dialogs.MessageBox(MessageKind::Error, LimitText(EscapeControlCharacters(text), kMessageLimit));
-}
 
 class Progress {
  public:
@@ -80,7 +74,7 @@ std::vector<std::string> WithoutCaseTwins(const std::vector<std::string>& names,
       taken.push_back(name);
       continue;
     }
-    Report(dialogs, "Not decoded: " + name + " (same name as " + twin->second + ")");
+    ReportError(dialogs, "Not decoded: " + name + " (same name as " + twin->second + ")");
   }
   return taken;
 }
@@ -114,7 +108,7 @@ std::vector<Decoding> PlanDecodings(const std::vector<std::string>& names, const
     if (&won == &claims[i])
       decodings.push_back(claims[i]);
     else
-      Report(dialogs, "Not decoded: " + claims[i].encoded + " (" + won.encoded + " restores " + won.plain + ")");
+      ReportError(dialogs, "Not decoded: " + claims[i].encoded + " (" + won.encoded + " restores " + won.plain + ")");
   }
   return decodings;
 }
@@ -124,8 +118,23 @@ std::vector<Decoding> PlanDecodings(const std::vector<std::string>& names, const
 bool PlainFileIsThere(const std::string& plain, Dialogs& dialogs) {
   struct stat info {};
   if (Syscalls().Lstat(plain.c_str(), &info) != 0) return false;
-  if (!S_ISREG(info.st_mode)) Report(dialogs, CantOpenFile(plain));
+  if (!S_ISREG(info.st_mode)) ReportError(dialogs, CantOpenFile(plain));
   return true;
+}
+
+// The decoding in a temporary; invalid, after the message, when none could
+// be written.
+PendingReplacement DecodeToTemporary(const Decoding& decoding, Dialogs& dialogs) {
+  ReplacementFile out(decoding.plain);
+  if (!out.IsOpen()) {
+    ReportError(dialogs, CantCreate(decoding.plain));
+    return {};
+  }
+  // A decoding that stops on a fault leaves what came before it.
+  const bool whole = DecodeInto(decoding.encoded, out, dialogs);
+  PendingReplacement file = out.Complete();
+  if (!file.valid() && whole) ReportError(dialogs, CantWrite(decoding.plain));
+  return file;
 }
 
 // Every decoding is written to a temporary first; the lot is then made
@@ -133,27 +142,16 @@ bool PlainFileIsThere(const std::string& plain, Dialogs& dialogs) {
 void DecodeAll(const std::vector<Decoding>& decodings, Dialogs& dialogs) {
   std::vector<PendingReplacement> written;
   for (const Decoding& decoding : decodings) {
-    if (!PlainFileIsThere(decoding.plain, dialogs)) {
-      ReplacementFile out(decoding.plain);
-      if (!out.IsOpen()) {
-        Report(dialogs, CantCreate(decoding.plain));
-      } else {
-        // A decoding that stops on a fault leaves what came before it.
-        const bool whole = DecodeInto(decoding.encoded, out, dialogs);
-        PendingReplacement file = out.Complete();
-        if (file.valid())
-          written.push_back(std::move(file));
-        else if (whole)
-          Report(dialogs, CantWrite(decoding.plain));
-      }
-    }
+    if (PlainFileIsThere(decoding.plain, dialogs)) continue;
+    PendingReplacement file = DecodeToTemporary(decoding, dialogs);
+    if (file.valid()) written.push_back(std::move(file));
   }
   if (written.empty()) return;
   SyncFileSystemOf(".");
   for (PendingReplacement& file : written) {
     const ReplacementFile::Outcome outcome = file.Place(ReplacementFile::Existing::Keep);
-    if (outcome == ReplacementFile::Outcome::KeptExisting) Report(dialogs, FileNameTaken(file.Name()));
-    if (outcome == ReplacementFile::Outcome::Failed) Report(dialogs, CantWrite(file.Name()));
+    if (outcome == ReplacementFile::Outcome::KeptExisting) ReportError(dialogs, FileNameTaken(file.Name()));
+    if (outcome == ReplacementFile::Outcome::Failed) ReportError(dialogs, CantWrite(file.Name()));
   }
   SyncDirectoryOf(".");
 }
@@ -165,7 +163,7 @@ void RestoreQuestionName(const std::string& markerName, Dialogs& dialogs) {
   struct stat info {};
   if (Syscalls().Lstat(markerName.c_str(), &info) != 0) return;
   if (!S_ISREG(info.st_mode)) {
-    Report(dialogs, CantOpenFile(markerName));
+    ReportError(dialogs, CantOpenFile(markerName));
     return;
   }
   const std::string questionName = WithExtension(markerName, ".QSN");
@@ -174,7 +172,7 @@ void RestoreQuestionName(const std::string& markerName, Dialogs& dialogs) {
   if (HaveSameContent(markerName, questionName))
     RemoveFile(markerName);
   else
-    Report(dialogs, FileNameTaken(questionName));
+    ReportError(dialogs, FileNameTaken(questionName));
 }
 
 // One plain file at exit and what becomes of its encoded copy.
@@ -196,18 +194,18 @@ bool Weigh(Encoding& encoding, Dialogs& dialogs) {
   const bool there = Syscalls().Lstat(encoding.encoded.c_str(), &info) == 0;
   if (!there && errno == ENOENT) return true;
   if (!there || !S_ISREG(info.st_mode)) {
-    Report(dialogs, CantCreate(encoding.encoded));
+    ReportError(dialogs, CantCreate(encoding.encoded));
     return false;
   }
   const UniqueFd plain = OpenRegularFile(encoding.plain, O_RDONLY);
   if (!plain.valid()) {
-    Report(dialogs, CantOpenFile(encoding.plain));
+    ReportError(dialogs, CantOpenFile(encoding.plain));
     return false;
   }
   const PlainCopy copy = ComparePlainCopy(encoding.encoded, plain.get());
   // Nothing is known of it this time: both stay as they are.
   if (copy == PlainCopy::Unreadable) {
-    Report(dialogs, CantRead(encoding.encoded));
+    ReportError(dialogs, CantRead(encoding.encoded));
     return false;
   }
   encoding.unchanged = copy == PlainCopy::Same;
@@ -225,7 +223,7 @@ void ListEncodings(const std::string& pattern, const std::string& extension, std
     encoding.encoded = EncodedNameFor(plain, extension);
     encoding.extension = extension;
     if (!claimed.insert(encoding.encoded).second) {
-      Report(dialogs, FileNameTaken(encoding.encoded));
+      ReportError(dialogs, FileNameTaken(encoding.encoded));
       continue;
     }
     encodings.push_back(std::move(encoding));
@@ -238,12 +236,12 @@ bool KeepAside(const std::string& encoded, Dialogs& dialogs) {
   for (int n = 1; n <= kMaxKeptCopies; ++n) {
     const std::string copy = encoded + ".OLD" + (n == 1 ? "" : std::to_string(n));
     if (RenameWithoutReplacing(encoded, copy)) {
-      Report(dialogs, "Old " + encoded + " kept as " + copy);
+      ReportError(dialogs, "Old " + encoded + " kept as " + copy);
       return true;
     }
     if (errno != EEXIST) break;
   }
-  Report(dialogs, CantCreate(encoded));
+  ReportError(dialogs, CantCreate(encoded));
   return false;
 }
 
@@ -264,7 +262,7 @@ void EncodeAndDelete(std::vector<Encoding>& encodings, Dialogs& dialogs, Convers
   if (anyWritten && !SyncFileSystemOf(".")) {
     for (Encoding& encoding : encodings)
       if (encoding.file.valid()) {
-        Report(dialogs, CantCreate(encoding.encoded));
+        ReportError(dialogs, CantCreate(encoding.encoded));
         encoding.file = PendingReplacement();
       }
   }
@@ -279,7 +277,7 @@ void EncodeAndDelete(std::vector<Encoding>& encodings, Dialogs& dialogs, Convers
       if (encoding.file.Place(ReplacementFile::Existing::Replace) == ReplacementFile::Outcome::Committed)
         completed.push_back(&encoding);
       else
-        Report(dialogs, CantCreate(encoding.encoded));
+        ReportError(dialogs, CantCreate(encoding.encoded));
     }
   }
   if (anyWritten && !SyncDirectoryOf(".")) return;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -53,6 +54,11 @@ inline std::set<std::string> Entries(const std::filesystem::path& dir) {
   return names;
 }
 
+// Empties the directory, for a test that sets it up again and again.
+inline void ClearDirectory(const TempDir& dir) {
+  for (const std::string& name : Entries(dir.Path())) std::filesystem::remove_all(dir.Path() / name);
+}
+
 // An encoded file as an earlier run's exit left it, in the current
 // directory: the encoding of `content`, its plain file gone.
 inline void PutEncoded(const std::string& plain, const std::string& extension, const std::string& content) {
@@ -88,4 +94,20 @@ inline bool HasCompleteForm(const TempDir& dir, const SavedItem& item) {
   for (const std::string& plain : item.plainForms)
     if (dir.Exists(plain) && dir.Read(plain) == item.content) return true;
   return dir.Exists(item.encodedForm) && DecodedContent(dir.Path() / item.encodedForm) == item.content;
+}
+
+// The directory (the current one) as a run leaves it before its exit
+// conversion: question A decoded, B solved during the run, C put in by the
+// proctor, SMITH's log decoded from `olderLog` and now `log`, JONES's log new.
+inline void MakeRunDirectory(const TempDir& dir, const std::map<std::string, SavedItem>& items,
+                             const std::string& olderLog, const std::string& log) {
+  ClearDirectory(dir);
+  PutEncoded("A.QSN", ".QSX", items.at("A").content);
+  dir.Write("A.QSN", items.at("A").content);
+  PutEncoded("B.QSN", ".QSX", items.at("B").content);
+  dir.Write("B.DON", items.at("B").content);
+  dir.Write("C.QSN", items.at("C").content);
+  PutEncoded("SMITH.GD$", ".GDX", olderLog);
+  dir.Write("SMITH.GD$", log);
+  dir.Write("JONES.GD$", items.at("JONES").content);
 }

@@ -22,22 +22,9 @@ class CrashSafetyTest : public ::testing::Test {
     if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace can't trace here";
   }
 
-  // The directory as a run leaves it before its exit conversion.
-  void MakeRunDirectory() {
-    for (const std::string& name : Entries(dir.Path())) std::filesystem::remove_all(dir.Path() / name);
-    PutEncoded("A.QSN", ".QSX", items["A"].content);
-    dir.Write("A.QSN", items["A"].content);
-    PutEncoded("B.QSN", ".QSX", items["B"].content);
-    dir.Write("B.DON", items["B"].content);  // solved during the run
-    dir.Write("C.QSN", items["C"].content);  // put in by the proctor
-    PutEncoded("SMITH.GD$", ".GDX", "older log\r\n");
-    dir.Write("SMITH.GD$", items["SMITH"].content);
-    dir.Write("JONES.GD$", items["JONES"].content);
-  }
-
   // The directory between runs: every item in its encoded form only.
   void MakeRestingDirectory() {
-    for (const std::string& name : Entries(dir.Path())) std::filesystem::remove_all(dir.Path() / name);
+    ClearDirectory(dir);
     for (const auto& [name, item] : items) {
       const bool log = item.encodedForm.ends_with(".GDX");
       PutEncoded(name + (log ? ".GD$" : ".QSN"), log ? ".GDX" : ".QSX", item.content);
@@ -103,7 +90,7 @@ class CrashSafetyTest : public ::testing::Test {
 TEST_F(CrashSafetyTest, KilledExitLosesNothingAndTheNextRunRecovers) {
   int kills = 0;
   KillAtEveryCall("exit", {"openat", "write", "fsync", "syncfs", "rename", "renameat2", "link", "unlink", "close"},
-                  [this] { MakeRunDirectory(); }, kills);
+                  [this] { MakeRunDirectory(dir, items, "older log\r\n", items.at("SMITH").content); }, kills);
   // Each of the file operations above was hit somewhere.
   EXPECT_GT(kills, 40);
 }

@@ -27,23 +27,10 @@ constexpr int kSessionLines = 3;
 
 class FaultWalkTest : public ::testing::Test {
  protected:
-  // The directory as the start-up leaves it for the run.
-  void MakeRunDirectory() {
-    for (const std::string& name : Entries(dir.Path())) std::filesystem::remove_all(dir.Path() / name);
-    PutEncoded("A.QSN", ".QSX", items["A"].content);
-    dir.Write("A.QSN", items["A"].content);
-    PutEncoded("B.QSN", ".QSX", items["B"].content);
-    dir.Write("B.DON", items["B"].content);  // solved during the run
-    dir.Write("C.QSN", items["C"].content);  // put in by the proctor
-    PutEncoded(kLog, ".GDX", kOlderLog);
-    dir.Write(kLog, kOlderLog);
-    dir.Write("JONES.GD$", items["JONES"].content);
-  }
-
   // In a child: the session's log lines and the exit conversion with call
   // `nth` of `which` failing; the texts of the lines the log took. True when
   // the fault was reached.
-  bool RunWithFault(Syscall which, int nth, std::vector<std::string>& taken) {
+  static bool RunWithFault(Syscall which, int nth, std::vector<std::string>& taken) {
     int told[2];
     if (pipe(told) != 0) return false;
     const pid_t child = fork();
@@ -123,7 +110,7 @@ TEST_F(FaultWalkTest, EveryFailingCallKeepsEveryReportedLineAndEveryFile) {
   for (int call = 0; call < static_cast<int>(Syscall::Count); ++call) {
     const auto which = static_cast<Syscall>(call);
     for (int nth = 1;; ++nth) {
-      MakeRunDirectory();
+      MakeRunDirectory(dir, items, kOlderLog, kOlderLog);
       if (!RunWithFault(which, nth, taken)) break;
       ++points;
       const std::string point = std::string(SyscallName(which)) + " #" + std::to_string(nth);

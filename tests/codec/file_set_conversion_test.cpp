@@ -5,6 +5,7 @@
 #include "codec/EncodedFile.h"
 #include "codec/FileSetConversion.h"
 #include "tests/codec/CodecTestSupport.h"
+#include "tests/support/SyscallFaults.h"
 
 namespace {
 
@@ -121,6 +122,18 @@ TEST_F(FileSetConversionTest, ADamagedFileIsDecodedAsFarAsItGoesAndKeptAsideAtEx
   EXPECT_EQ(dir.Read("BAD.QSX.OLD"), "begin 644 BAD.QSN\r\n#86)C\r\n");
 }
 
+TEST_F(FileSetConversionTest, AnEncodedNameThatIsADirectoryKeepsItsPlainFileAndTheOthersAreSaved) {
+  dir.Write("D.QSN", "Q:d\r\n");
+  ASSERT_TRUE(std::filesystem::create_directory(dir.Path() / "D.QSX"));
+  dir.Write("E.QSN", "Q:e\r\n");
+  ConvertAtExit(dialogs);
+  EXPECT_EQ(dialogs.AllMessages(), std::vector<std::string>{"Can't open D.QSX;Major error"});
+  EXPECT_EQ(dir.Read("D.QSN"), "Q:d\r\n");
+  EXPECT_TRUE(Entries(dir.Path() / "D.QSX").empty());
+  EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"D.QSN", "D.QSX", "E.QSX"}));
+  EXPECT_EQ(Decoded("E.QSX"), "Q:e\r\n");
+}
+
 TEST_F(FileSetConversionTest, SecondFileWithTheSameEncodedNameIsKeptPlain) {
   dir.Write("A.QSN", "Q:a\r\n");
   dir.Write("A.B.QSN", "Q:ab\r\n");
@@ -128,7 +141,7 @@ TEST_F(FileSetConversionTest, SecondFileWithTheSameEncodedNameIsKeptPlain) {
   ASSERT_EQ(dialogs.AllMessages(), std::vector<std::string>{"File name taken: A.QSX"});
   const std::set<std::string> left = Entries(dir.Path());
   ASSERT_EQ(left.size(), 2u);
-  const std::string kept = left.count("A.QSN") ? "A.QSN" : "A.B.QSN";
+  const std::string kept = left.contains("A.QSN") ? "A.QSN" : "A.B.QSN";
   EXPECT_EQ(Decoded("A.QSX"), kept == "A.QSN" ? "Q:ab\r\n" : "Q:a\r\n");
 }
 
@@ -158,6 +171,35 @@ TEST_F(FileSetConversionTest, StartUpRemovesTemporariesOfAnInterruptedRun) {
   dir.Write(".hidden", "not ours");
   ConvertAtStartUp(dialogs);
   EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{".hidden"}));
+}
+
+TEST_F(FileSetConversionTest, ARoomsFilesAreMadeDurableTogetherNotOneByOne) {
+  constexpr int kFiles = 20;
+  const auto content = [](int i) { return "text " + std::to_string(i) + "\r\n"; };
+  for (int i = 0; i < kFiles; ++i) {
+    dir.Write("L" + std::to_string(i) + ".GD$", content(i));
+    PutEncoded("Q" + std::to_string(i) + ".QSN", ".QSX", content(i));
+  }
+  {
+    // Every temporary with one sync of the file system, every rename with one of the directory.
+    const SyscallFaults counting;
+    ConvertAtExit(dialogs);
+    EXPECT_EQ(counting.Calls(Syscall::Syncfs), 1);
+    EXPECT_EQ(counting.Calls(Syscall::Fsync), 1);
+  }
+  {
+    const SyscallFaults counting;
+    ConvertAtStartUp(dialogs);
+    EXPECT_EQ(counting.Calls(Syscall::Syncfs), 1);
+    EXPECT_EQ(counting.Calls(Syscall::Fsync), 1);
+  }
+  EXPECT_TRUE(dialogs.Calls().empty());
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string number = std::to_string(i);
+    EXPECT_FALSE(dir.Exists("L" + number + ".GD$"));
+    EXPECT_EQ(Decoded("L" + number + ".GDX"), content(i));
+    EXPECT_EQ(dir.Read("Q" + number + ".QSN"), content(i));
+  }
 }
 
 }  // namespace

@@ -37,6 +37,12 @@ std::string EncodedText(const std::string& header, const std::string& content) {
   return text.replace(0, text.find("\r\n"), "begin 644 " + header);
 }
 
+// A row's entries, in the current directory.
+void Put(const std::string& name, const std::string& bytes) { WriteFile(name, bytes); }
+void PutLink(const std::string& name, const fs::path& target) { fs::create_symlink(target, name); }
+void PutFifo(const std::string& name) { ASSERT_EQ(mkfifo(name.c_str(), 0666), 0); }
+void PutDirectory(const std::string& name) { fs::create_directory(name); }
+
 // What a row's set-up builds, and what must survive it.
 struct Room {
   fs::path outside;
@@ -48,10 +54,6 @@ struct Room {
   // Shell commands before the first session, e.g. a file-size limit.
   std::string firstSessionLimit;
 
-  void Put(const std::string& name, const std::string& bytes) const { WriteFile(name, bytes); }
-  void PutLink(const std::string& name, const fs::path& target) const { fs::create_symlink(target, name); }
-  void PutFifo(const std::string& name) const { ASSERT_EQ(mkfifo(name.c_str(), 0666), 0); }
-  void PutDirectory(const std::string& name) const { fs::create_directory(name); }
   fs::path OutsideFile(const std::string& name) const { return outside / name; }
 };
 
@@ -178,20 +180,20 @@ TEST_F(HostileDirectoryTest, EachRowLosesNothingAndTouchesNothingOutside) {
   const Row rows[] = {
       {"disk full while the log is decoded",
        [&](Room& room) {
-         room.Put("SMITH.GDX", EncodedText("SMITH.GD$", history));
+         Put("SMITH.GDX", EncodedText("SMITH.GD$", history));
          room.firstSessionLimit = "ulimit -f 8; trap '' XFSZ;";
          room.mustKeep.push_back(history);
        }},
       {"a log the exam may not read",
        [&](Room& room) {
-         room.Put("SMITH.GDX", EncodedText("SMITH.GD$", history));
-         room.unreadable.push_back("SMITH.GDX");
+         Put("SMITH.GDX", EncodedText("SMITH.GD$", history));
+         room.unreadable.emplace_back("SMITH.GDX");
          room.mustKeep.push_back(history);
        }},
       {"a planted log that names a question",
-       [](Room& room) {
-         room.Put("MULT.QSX", EncodedText("MULT.QSN", "Q:the real question\r\n"));
-         room.Put("AAA.GDX", EncodedText("MULT.QSN", "Q:forged\r\n"));
+       [](Room&) {
+         Put("MULT.QSX", EncodedText("MULT.QSN", "Q:the real question\r\n"));
+         Put("AAA.GDX", EncodedText("MULT.QSN", "Q:forged\r\n"));
        },
        [](const TempDir& exam) {
          EXPECT_EQ(DecodedContent(exam.Path() / "MULT.QSX"), "Q:the real question\r\n");
@@ -200,8 +202,8 @@ TEST_F(HostileDirectoryTest, EachRowLosesNothingAndTouchesNothingOutside) {
       {"a planted log that names another student's",
        [](Room& room) {
          room.student = "VICTIM";
-         room.Put("VICTIM.GDX", EncodedText("VICTIM.GD$", History("VICTIM", 50)));
-         room.Put("AAA.GDX", EncodedText("VICTIM.GD$", "forged\r\n"));
+         Put("VICTIM.GDX", EncodedText("VICTIM.GD$", History("VICTIM", 50)));
+         Put("AAA.GDX", EncodedText("VICTIM.GD$", "forged\r\n"));
          room.mustKeep.push_back(History("VICTIM", 50));
        },
        [](const TempDir& exam) {
@@ -210,8 +212,8 @@ TEST_F(HostileDirectoryTest, EachRowLosesNothingAndTouchesNothingOutside) {
        }},
       {"a stale lower-case copy beside the log",
        [&](Room& room) {
-         room.Put("SMITH.GDX", EncodedText("SMITH.GD$", history));
-         room.Put("smith.gdx", EncodedText("SMITH.GD$", "stale\r\n"));
+         Put("SMITH.GDX", EncodedText("SMITH.GD$", history));
+         Put("smith.gdx", EncodedText("SMITH.GD$", "stale\r\n"));
          room.mustKeep.push_back(history);
        },
        [&](const TempDir& exam) {
@@ -223,33 +225,33 @@ TEST_F(HostileDirectoryTest, EachRowLosesNothingAndTouchesNothingOutside) {
        }},
       {"a leftover log of a killed run beside its encoded copy",
        [&](Room& room) {
-         room.Put("SMITH.GDX", EncodedText("SMITH.GD$", history));
-         room.Put("SMITH.GD$", history + "line of the killed run\r\n");
+         Put("SMITH.GDX", EncodedText("SMITH.GD$", history));
+         Put("SMITH.GD$", history + "line of the killed run\r\n");
          room.mustKeep.push_back(history + "line of the killed run\r\n");
        },
        [](const TempDir& exam) { EXPECT_FALSE(exam.Exists("SMITH.GDX.OLD")); }},
       {"the log a link to the shell's start-up file",
-       [](Room& room) { room.PutLink("SMITH.GD$", room.OutsideFile(".profile")); }},
+       [](Room& room) { PutLink("SMITH.GD$", room.OutsideFile(".profile")); }},
       {"links to files outside under a log, a question and an encoded log",
        [](Room& room) {
-         room.PutLink("S.GD$", room.OutsideFile("S-log"));
-         room.PutLink("S.QSN", room.OutsideFile("S-question"));
-         room.PutLink("S.GDX", room.OutsideFile("S-encoded"));
+         PutLink("S.GD$", room.OutsideFile("S-log"));
+         PutLink("S.QSN", room.OutsideFile("S-question"));
+         PutLink("S.GDX", room.OutsideFile("S-encoded"));
        }},
-      {"an encoded log that is a link to /dev/zero", [](Room& room) { room.PutLink("Z.GDX", "/dev/zero"); }},
+      {"an encoded log that is a link to /dev/zero", [](Room&) { PutLink("Z.GDX", "/dev/zero"); }},
       {"a header name with escape sequences",
-       [](Room& room) { room.Put("E.GDX", EncodedText("\x1b]0;title\x07\x1b[2J.GD$", "log\r\n")); },
+       [](Room&) { Put("E.GDX", EncodedText("\x1b]0;title\x07\x1b[2J.GD$", "log\r\n")); },
        // Not decoded: a plain file under that name could never be encoded again.
        [](const TempDir& exam) { EXPECT_EQ(Entries(exam.Path()), (std::set<std::string>{"E.GDX", "SMITH.GDX"})); }},
       {"a marker whose question name is a directory",
        [](Room& room) {
-         room.PutDirectory("X.QSN");
-         room.Put("X.DON", "Q:solved before the directory came\r\n");
-         room.mustKeep.push_back("Q:solved before the directory came\r\n");
+         PutDirectory("X.QSN");
+         Put("X.DON", "Q:solved before the directory came\r\n");
+         room.mustKeep.emplace_back("Q:solved before the directory came\r\n");
        }},
   };
   for (const Row& row : rows) {
-    for (const std::string& name : Entries(dir.Path())) fs::remove_all(dir.Path() / name);
+    ClearDirectory(dir);
     fs::remove(errors);
     Take(row);
   }
@@ -257,28 +259,28 @@ TEST_F(HostileDirectoryTest, EachRowLosesNothingAndTouchesNothingOutside) {
 
 TEST_F(HostileDirectoryTest, EveryListedNameAsSomethingOdd) {
   const std::function<void(Room&, const std::string&)> odd[] = {
-      [](Room& room, const std::string& name) { room.PutDirectory(name); },
-      [](Room& room, const std::string& name) { room.PutFifo(name); },
-      [](Room& room, const std::string& name) { room.PutLink(name, room.outside / "missing"); },
+      [](Room&, const std::string& name) { PutDirectory(name); },
+      [](Room&, const std::string& name) { PutFifo(name); },
+      [](Room& room, const std::string& name) { PutLink(name, room.outside / "missing"); },
       [](Room& room, const std::string& name) {
         const bool encoded = name.back() == 'X';
         const std::string header = name.substr(0, name.size() - 1) + (name.find(".GD") != std::string::npos ? "$" : "N");
-        room.Put(name, encoded ? EncodedText(header, "text of " + name + "\r\n") : "text of " + name + "\r\n");
+        Put(name, encoded ? EncodedText(header, "text of " + name + "\r\n") : "text of " + name + "\r\n");
         room.unreadable.push_back(name);
         room.mustKeep.push_back("text of " + name + "\r\n");
       },
   };
   const char* const what[] = {"directories", "FIFOs", "dangling links", "unreadable files"};
   for (std::size_t i = 0; i < std::size(odd); ++i) {
-    for (const std::string& name : Entries(dir.Path())) fs::remove_all(dir.Path() / name);
+    ClearDirectory(dir);
     fs::remove(errors);
     Take({what[i], [&](Room& room) {
             for (const char* kind : kEveryKind) odd[i](room, std::string("ODD") + kind);
             // A good log and question beside them are still converted.
-            room.Put("SMITH.GDX", EncodedText("SMITH.GD$", History("SMITH", 10)));
-            room.Put("GOOD.QSX", EncodedText("GOOD.QSN", "Q:good\r\n"));
+            Put("SMITH.GDX", EncodedText("SMITH.GD$", History("SMITH", 10)));
+            Put("GOOD.QSX", EncodedText("GOOD.QSN", "Q:good\r\n"));
             room.mustKeep.push_back(History("SMITH", 10));
-            room.mustKeep.push_back("Q:good\r\n");
+            room.mustKeep.emplace_back("Q:good\r\n");
           },
           [](const TempDir& exam) {
             // Left where they were, as what they were.

@@ -85,6 +85,11 @@ TEST_F(ConversionInTmux, AFullRoomShowsItsProgressBeforeTheSignInAndAtExit) {
   ASSERT_NE(saving, std::string::npos);
   ASSERT_NE(saved, std::string::npos);
   EXPECT_LT(saving, saved);
+  // The line stays until the last file is done; only then is the terminal
+  // given back (it leaves the alternate screen).
+  const std::size_t givenBack = shown.find("\x1b[?1049l", quit);
+  ASSERT_NE(givenBack, std::string::npos);
+  EXPECT_LT(saved, givenBack);
 
   for (int i = 0; i < 300; ++i) EXPECT_TRUE(dir.Exists(StudentName(i) + ".GDX")) << i;
   for (const auto& entry : fs::directory_iterator(dir.Path())) {
@@ -116,8 +121,12 @@ TEST_F(ConversionInTmux, OddEntriesAreReportedAndTheExamGoesOn) {
   EXPECT_EQ(exam.ExitCode(), 0);
   // The exit's messages follow on the terminal once the screen is given back.
   const std::string shown = ReadWholeFile(typescript);
-  for (const char* message : {"error: Can't open file F.GD$", "error: File name taken: X.QSN"})
+  const std::size_t givenBack = shown.find("\x1b[?1049l", shown.find("Are you sure"));
+  ASSERT_NE(givenBack, std::string::npos);
+  for (const char* message : {"error: Can't open file F.GD$", "error: File name taken: X.QSN"}) {
     EXPECT_NE(shown.find(message), std::string::npos) << message;
+    EXPECT_LT(givenBack, shown.find(message)) << message;
+  }
   EXPECT_EQ(dir.Read("X.DON"), kQuestion);
   EXPECT_TRUE(dir.Exists("SMITH.GDX"));
   EXPECT_TRUE(dir.Exists("MULT.QSX"));

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "codec/EncodedFile.h"
+#include "tests/codec/CodecTestSupport.h"
 #include "tests/shell/ExamScreen.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -21,21 +22,14 @@ namespace fs = std::filesystem;
 constexpr int kRoomSize = 20;
 constexpr int kProgressRow = 23;
 
-void PutEncoded(const TempDir& dir, const std::string& plain, const std::string& extension, const std::string& content) {
-  dir.Write(plain, content);
-  ScriptedDialogs dialogs;
-  ASSERT_TRUE(EncodeFile(plain, extension, dialogs));
-  fs::remove(dir.Path() / plain);
-}
-
 std::string Student(int i) { return "L" + std::to_string(1000 + i); }
 
 class AppConversion : public ::testing::Test {
  protected:
   void SetUp() override {
-    PutEncoded(exam.dir, "MULT.QSN", ".QSX", kSixTimesSeven);
+    PutEncoded("MULT.QSN", ".QSX", kSixTimesSeven);
     for (int i = 0; i < kRoomSize; ++i)
-      PutEncoded(exam.dir, Student(i) + ".GD$", ".GDX", " 9AM,  5 minutes:" + Student(i) + " was here\r\n");
+      PutEncoded(Student(i) + ".GD$", ".GDX", " 9AM,  5 minutes:" + Student(i) + " was here\r\n");
     for (int i = 0; i < kRoomSize; ++i) room[Student(i) + ".GDX"] = exam.dir.Read(Student(i) + ".GDX");
   }
 
@@ -79,7 +73,7 @@ TEST_F(AppConversion, OddEntriesAtStartUpGetTheirBoxOverTheProgressLineAndTheExa
 
 TEST(AppConversionOfAFewFiles, ShowsNoProgressLine) {
   ExamScreen exam;
-  PutEncoded(exam.dir, "MULT.QSN", ".QSX", kSixTimesSeven);
+  PutEncoded("MULT.QSN", ".QSX", kSixTimesSeven);
   fs::create_directory(exam.dir.Path() / "OLD.GDX");
   bool box = false;
   std::string behind;
@@ -115,7 +109,7 @@ TEST_F(AppConversion, AMarkerWhoseQuestionNameIsADirectoryStaysAndEverythingElse
 }
 
 TEST_F(AppConversion, OnlyTheSignedInStudentsLogIsDecodedAndTheOthersStayAsTheyWere) {
-  PutEncoded(exam.dir, "SMITH.GD$", ".GDX", " 9AM,  1 minutes:an earlier run\r\n");
+  PutEncoded("SMITH.GD$", ".GDX", " 9AM,  1 minutes:an earlier run\r\n");
   struct stat before {};
   ASSERT_EQ(stat("L1000.GDX", &before), 0);
   std::set<std::string> plainDuringTheRun;
