@@ -102,6 +102,31 @@ TEST(AppResize, AnOpenAnswerBoxIsPlacedAgainByItsRuleAndNeverSqueezed) {
   EXPECT_EQ(wideTop, 38 - 8 + 1);
 }
 
+TEST(AppResize, AnOpenMessageBoxIsPlacedAgainByItsRule) {
+  ExamScreen exam;
+  exam.dir.Write("MULT.QSN", kSixTimesSeven);
+  // Each place as {left column, top row} of the box's frame, found from its text's row.
+  const auto boxPlace = [&] {
+    const int text = exam.rowOf("Good Answer.");
+    if (text < 2) return TPoint{-1, -1};
+    return TPoint{static_cast<int>(exam.screen.rowCp437(text - 2).find('\xC9')), text - 2};
+  };
+  TPoint designed{-1, -1}, wide{-1, -1}, back{-1, -1};
+  exam.signIn().choose("MULT.QSN").answer("6*7");
+  exam.at([&] { designed = boxPlace(); });
+  exam.screen.resize({120, 40});
+  exam.at([&] { wide = boxPlace(); });
+  exam.screen.resize(kFull);
+  exam.at([&] { back = boxPlace(); });
+  leaveTheSolvedQuestion(exam);
+  exam.quit();
+  exam.run();
+  // 40 by 9, centred across the columns, its bottom on the desktop's last row.
+  EXPECT_EQ(designed, (TPoint{20, 23 - 9 + 1}));
+  EXPECT_EQ(wide, (TPoint{40, 38 - 9 + 1}));
+  EXPECT_EQ(back, designed);
+}
+
 TEST(AppResize, StartedOnATinyTerminalTheQuestionWindowShowsOnceItGrows) {
   ExamScreen exam({10, 3});
   exam.dir.Write("MULT.QSN", kSixTimesSeven);
