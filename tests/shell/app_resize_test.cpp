@@ -102,15 +102,17 @@ TEST(AppResize, AnOpenAnswerBoxIsPlacedAgainByItsRuleAndNeverSqueezed) {
   EXPECT_EQ(wideTop, 38 - 8 + 1);
 }
 
+// {left column, top row} of the frame whose top row is `top`; {-1, -1} without one.
+TPoint frameAt(const ExamScreen& exam, int top) {
+  if (top < 0) return {-1, -1};
+  return {static_cast<int>(exam.screen.rowCp437(top).find('\xC9')), top};
+}
+
 TEST(AppResize, AnOpenMessageBoxIsPlacedAgainByItsRule) {
   ExamScreen exam;
   exam.dir.Write("MULT.QSN", kSixTimesSeven);
-  // Each place as {left column, top row} of the box's frame, found from its text's row.
-  const auto boxPlace = [&] {
-    const int text = exam.rowOf("Good Answer.");
-    if (text < 2) return TPoint{-1, -1};
-    return TPoint{static_cast<int>(exam.screen.rowCp437(text - 2).find('\xC9')), text - 2};
-  };
+  // The box's text starts two rows below its top.
+  const auto boxPlace = [&] { return frameAt(exam, exam.rowOf("Good Answer.") - 2); };
   TPoint designed{-1, -1}, wide{-1, -1}, back{-1, -1};
   exam.signIn().choose("MULT.QSN").answer("6*7");
   exam.at([&] { designed = boxPlace(); });
@@ -124,6 +126,28 @@ TEST(AppResize, AnOpenMessageBoxIsPlacedAgainByItsRule) {
   // 40 by 9, centred across the columns, its bottom on the desktop's last row.
   EXPECT_EQ(designed, (TPoint{20, 23 - 9 + 1}));
   EXPECT_EQ(wide, (TPoint{40, 38 - 9 + 1}));
+  EXPECT_EQ(back, designed);
+}
+
+TEST(AppResize, AnOpenMessageWindowIsPlacedAgainByItsRule) {
+  ExamScreen exam;
+  exam.dir.Write("MULT.QSN", kSixTimesSeven);
+  const auto windowPlace = [&] { return frameAt(exam, exam.rowOf("Message/Escape to Close Window")); };
+  TPoint designed{-1, -1}, wide{-1, -1}, back{-1, -1};
+  exam.signIn().choose("MULT.QSN");
+  exam.screen.key(kbF1);
+  exam.at([&] { designed = windowPlace(); });
+  exam.screen.resize({120, 40});
+  exam.at([&] { wide = windowPlace(); });
+  exam.screen.resize(kFull);
+  exam.at([&] { back = windowPlace(); });
+  exam.screen.key(kbEsc);
+  exam.quit();
+  exam.run();
+  // 75 wide, centred across the columns; its bottom follows the desktop's 15 more rows.
+  ASSERT_GE(designed.y, 0);
+  EXPECT_EQ(designed.x, 2);
+  EXPECT_EQ(wide, (TPoint{22, designed.y + 15}));
   EXPECT_EQ(back, designed);
 }
 
