@@ -1,7 +1,5 @@
 #include "shell/ui/SizeWarning.h"
 
-#include <string_view>
-
 #include "tv/core/Colors.h"
 #include "tv/core/DrawBuffer.h"
 
@@ -35,7 +33,7 @@ void TSizeWarning::draw() {
   const auto color = static_cast<TColorAttr>(getColor(menu_color::kShortcut));
   TDrawBuffer row(size.x);
   row.moveChar(0, ' ', color, size.x);
-  row.moveStr(0, std::string_view(kSmallTerminalText).substr(0, static_cast<std::size_t>(size.x)), color);
+  row.moveStr(0, kSmallTerminalText, color);  // the row's width cuts it
   writeLine(0, 0, size.x, 1, row);
 }
 

@@ -38,7 +38,7 @@ Reply replyTo(Command ended) {
 bool TvDialogs::screenGone() const { return program_.desktop == nullptr; }
 
 Reply TvDialogs::MessageBox(MessageKind kind, const std::string& text) {
-  if (screenGone()) return console_.MessageBox(kind, EscapeControlCharacters(text));
+  if (screenGone()) return console_.MessageBox(kind, text);
   return replyTo(messageBoxRect(BottomCentredOnDesktop(kMessageBoxWidth, kMessageBoxHeight),
                                 EscapeControlCharacters(text), boxOptions(kind), kBoxPlacement));
 }

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <thread>
 
+#include "tests/support/BuildDir.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Tmux.h"
 
@@ -12,10 +13,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // CTest names the build directory; run by hand, the program is looked for beside this one.
-std::string demoPath() {
-  const char* build = std::getenv("EXAM_BUILD_DIR");
-  return build != nullptr ? std::string(build) + "/tests/e2e/tv_demo" : std::string("tests/e2e/tv_demo");
-}
+std::string demoPath() { return (BuildDir() / "tests/e2e/tv_demo").string(); }
 
 TmuxSession::Options demoOptions(std::vector<std::string> command) {
   TmuxSession::Options options;

@@ -44,7 +44,8 @@ class AnswerBoxThroughResizes : public ::testing::TestWithParam<Detour> {};
 TEST_P(AnswerBoxThroughResizes, ComesBackAsDesignedWithTheTypedTextKept) {
   ExamScreen exam;
   exam.dir.Write("MULT.QSN", kSixTimesSeven);
-  std::vector<std::string> before, after;
+  std::vector<std::string> before;
+  std::vector<std::string> after;
   bool open = false;
   exam.signIn().choose("MULT.QSN");
   exam.screen.key(kbF3).text("6*");
@@ -75,8 +76,10 @@ INSTANTIATE_TEST_SUITE_P(Resizes, AnswerBoxThroughResizes,
 TEST(AppResize, AnOpenAnswerBoxIsPlacedAgainByItsRuleAndNeverSqueezed) {
   ExamScreen exam;
   exam.dir.Write("MULT.QSN", kSixTimesSeven);
-  std::string narrowTop, narrowButtons;
-  int wideTop = -1, wideLeft = -1;
+  std::string narrowTop;
+  std::string narrowButtons;
+  int wideTop = -1;
+  int wideLeft = -1;
   exam.signIn().choose("MULT.QSN");
   exam.screen.key(kbF3).resize({50, 25});
   exam.at([&] {
@@ -102,6 +105,59 @@ TEST(AppResize, AnOpenAnswerBoxIsPlacedAgainByItsRuleAndNeverSqueezed) {
   EXPECT_EQ(wideTop, 38 - 8 + 1);
 }
 
+// {left column, top row} of the frame whose top row is `top`; {-1, -1} without one.
+TPoint frameAt(const ExamScreen& exam, int top) {
+  if (top < 0) return {-1, -1};
+  return {static_cast<int>(exam.screen.rowCp437(top).find('\xC9')), top};
+}
+
+TEST(AppResize, AnOpenMessageBoxIsPlacedAgainByItsRule) {
+  ExamScreen exam;
+  exam.dir.Write("MULT.QSN", kSixTimesSeven);
+  // The box's text starts two rows below its top.
+  const auto boxPlace = [&] { return frameAt(exam, exam.rowOf("Good Answer.") - 2); };
+  TPoint designed{-1, -1};
+  TPoint wide{-1, -1};
+  TPoint back{-1, -1};
+  exam.signIn().choose("MULT.QSN").answer("6*7");
+  exam.at([&] { designed = boxPlace(); });
+  exam.screen.resize({120, 40});
+  exam.at([&] { wide = boxPlace(); });
+  exam.screen.resize(kFull);
+  exam.at([&] { back = boxPlace(); });
+  leaveTheSolvedQuestion(exam);
+  exam.quit();
+  exam.run();
+  // 40 by 9, centred across the columns, its bottom on the desktop's last row.
+  EXPECT_EQ(designed, (TPoint{20, 23 - 9 + 1}));
+  EXPECT_EQ(wide, (TPoint{40, 38 - 9 + 1}));
+  EXPECT_EQ(back, designed);
+}
+
+TEST(AppResize, AnOpenMessageWindowIsPlacedAgainByItsRule) {
+  ExamScreen exam;
+  exam.dir.Write("MULT.QSN", kSixTimesSeven);
+  const auto windowPlace = [&] { return frameAt(exam, exam.rowOf("Message/Escape to Close Window")); };
+  TPoint designed{-1, -1};
+  TPoint wide{-1, -1};
+  TPoint back{-1, -1};
+  exam.signIn().choose("MULT.QSN");
+  exam.screen.key(kbF1);
+  exam.at([&] { designed = windowPlace(); });
+  exam.screen.resize({120, 40});
+  exam.at([&] { wide = windowPlace(); });
+  exam.screen.resize(kFull);
+  exam.at([&] { back = windowPlace(); });
+  exam.screen.key(kbEsc);
+  exam.quit();
+  exam.run();
+  // 75 wide, centred across the columns; its bottom follows the desktop's 15 more rows.
+  ASSERT_GE(designed.y, 0);
+  EXPECT_EQ(designed.x, 2);
+  EXPECT_EQ(wide, (TPoint{22, designed.y + 15}));
+  EXPECT_EQ(back, designed);
+}
+
 TEST(AppResize, StartedOnATinyTerminalTheQuestionWindowShowsOnceItGrows) {
   ExamScreen exam({10, 3});
   exam.dir.Write("MULT.QSN", kSixTimesSeven);
@@ -109,7 +165,8 @@ TEST(AppResize, StartedOnATinyTerminalTheQuestionWindowShowsOnceItGrows) {
   exam.at([&] { tinyWarned = warned(exam); });
   exam.signIn().choose("MULT.QSN");
   exam.screen.resize(kFull);
-  std::string frame, question;
+  std::string frame;
+  std::string question;
   exam.at([&] {
     frame = exam.cells(2, 3, 76);
     question = exam.screen.rowText(4);
@@ -126,7 +183,8 @@ TEST(AppResize, StartedOnATinyTerminalTheQuestionWindowShowsOnceItGrows) {
 TEST(AppResize, TheQuestionWindowIsClippedNotSqueezed) {
   ExamScreen exam;
   exam.dir.Write("MULT.QSN", kSixTimesSeven);
-  std::vector<std::string> full, narrow;
+  std::vector<std::string> full;
+  std::vector<std::string> narrow;
   // The window's rows, cut to the narrow terminal's 40 columns.
   const auto windowRows = [&] {
     std::vector<std::string> rows;
@@ -155,7 +213,8 @@ class SmallTerminalLine : public ::testing::TestWithParam<SizeCase> {};
 TEST_P(SmallTerminalLine, NamesATerminalSmallerThanTheExamNeeds) {
   ExamScreen exam(GetParam().size);
   exam.dir.Write("MULT.QSN", kSixTimesSeven);
-  bool atSignIn = false, withQuestion = false;
+  bool atSignIn = false;
+  bool withQuestion = false;
   exam.at([&] { atSignIn = warned(exam); });
   exam.signIn().choose("MULT.QSN");
   exam.at([&] { withQuestion = warned(exam); });
