@@ -84,8 +84,7 @@ std::string Number(double value) {
 }
 
 std::string LinePrefixOf(const std::string& line) { return UpperCaseText(std::string_view(line).substr(0, 2)); }
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsSmallLetter(char c) { return c >= 'a' && c <= 'z'; }
+bool IsAsciiLetter(char c) { return IsSmallLetter(c) || IsCapitalLetter(c); }
 
 // `word` after the line's two-character prefix, not inside a longer word.
 bool HasWord(const std::string& line, const std::string& word) {
