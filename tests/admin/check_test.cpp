@@ -223,6 +223,18 @@ TEST_F(AdminCheckTest, FaultsAtSomeDrawsGiveTheirShare) {
   }
 }
 
+// A fault that the draws decide quotes its worst draw: here the largest
+// integer, which 1000 draws put in the top hundredth of 30000 to 40000.
+TEST_F(AdminCheckTest, ADrawnFaultQuotesItsWorstDraw) {
+  dir.Write("WRAP.QSN", "I:N:30000+RANDOM*10000\nQ:N\nA:N\n");
+  const AdminResult result = Check({"--seed", "4", "WRAP.QSN"});
+  const std::regex wrapped(R"(WRAP\.QSN:1: error: the integer ([0-9]+) lies outside -32768 to 32767)");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(result.out, match, wrapped)) << result.out;
+  EXPECT_GE(std::stoi(match[1]), 39900) << result.out;
+  EXPECT_LE(std::stoi(match[1]), 40000) << result.out;
+}
+
 TEST_F(AdminCheckTest, JsonGivesTheSameFindings) {
   dir.Write("TAB.QSN", "Q:a\tb\nA:0.0001\n");
   const AdminResult result = Check({"--json", "--seed", "1", "--draws", "10", "TAB.QSN"});
