@@ -84,8 +84,7 @@ std::string Number(double value) {
 }
 
 std::string LinePrefixOf(const std::string& line) { return UpperCaseText(std::string_view(line).substr(0, 2)); }
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsSmallLetter(char c) { return c >= 'a' && c <= 'z'; }
+bool IsAsciiLetter(char c) { return IsSmallLetter(c) || IsCapitalLetter(c); }
 
 // `word` after the line's two-character prefix, not inside a longer word.
 bool HasWord(const std::string& line, const std::string& word) {
@@ -285,8 +284,9 @@ class QuestionCheck {
     QuestionStore Store;
     VariableTable Variables;
     LoadRecorder Recorder;
-    std::vector<const std::string*> Stored;  // by file line, the line as loaded
-    std::vector<int> OtherLineNumbers;       // the file line of each of OtherLines
+    std::vector<const std::string*> Stored;   // by file line, the line as loaded
+    std::vector<const VariableDraw*> DrawOf;  // by file line, its draw; none but on I: and R: lines
+    std::vector<int> OtherLineNumbers;        // the file line of each of OtherLines
   };
 
   void CheckCharacters();
@@ -402,8 +402,12 @@ bool QuestionCheck::CheckDraw(int draw, RandomSource& random) {
   if (!LoadQuestion(question.Store, question.Variables, question.Recorder, question.Recorder, random)) return false;
   const std::size_t loaded = std::min(question.Recorder.Logged(), lines_.size());
   std::size_t questionLines = 0;
+  std::size_t variableLines = 0;
   for (std::size_t i = 0; i < loaded; ++i) {
-    if (HasPrefix(lines_[i], "Q:")) {
+    const std::string prefix = LinePrefixOf(lines_[i]);
+    const bool variable = prefix == "I:" || prefix == "R:";
+    question.DrawOf.push_back(variable ? &question.Variables.Draws().at(variableLines++) : nullptr);
+    if (prefix == "Q:") {
       question.Stored.push_back(&question.Store.QuestionLines[questionLines++]);
     } else {
       question.Stored.push_back(&question.Store.OtherLines[question.OtherLineNumbers.size()]);
@@ -422,11 +426,9 @@ bool QuestionCheck::CheckDraw(int draw, RandomSource& random) {
 }
 
 void QuestionCheck::CheckVariableDraws(const LoadedQuestion& question) {
-  std::size_t next = 0;
   for (std::size_t i = 0; i < question.Stored.size(); ++i) {
-    const std::string prefix = LinePrefixOf(lines_[i]);
-    if (prefix != "I:" && prefix != "R:") continue;
-    const VariableDraw& draw = question.Variables.Draws().at(next++);
+    if (!question.DrawOf[i]) continue;
+    const VariableDraw& draw = *question.DrawOf[i];
     const int line = static_cast<int>(i + 1);
     const std::string drawn = " (drawn " + Quoted(draw.Expression) + ")";
     if (draw.ErrorPosition != 0)
@@ -468,13 +470,12 @@ void QuestionCheck::CheckSubstitution(const LoadedQuestion& question) {
   std::vector<int> definitionLines;
   std::vector<bool> used(entries.size(), false);
   VariableTable defined;
-  std::size_t nextDraw = 0;
   for (std::size_t i = 0; i < question.Stored.size(); ++i) {
     const std::string& raw = lines_[i];
     const std::string prefix = LinePrefixOf(raw);
     const int line = static_cast<int>(i + 1);
-    if (prefix == "I:" || prefix == "R:") {
-      if (!question.Variables.Draws().at(nextDraw++).Name.empty()) {
+    if (question.DrawOf[i]) {
+      if (!question.DrawOf[i]->Name.empty()) {
         defined.Append(entries.at(defined.Entries().size()));
         definitionLines.push_back(line);
       }
@@ -519,11 +520,9 @@ void QuestionCheck::CheckSubstitution(const LoadedQuestion& question) {
 // Names defined twice, inside one another, or used before their definition.
 void QuestionCheck::CheckNames(const LoadedQuestion& question) {
   std::vector<std::pair<std::string, int>> names;  // first definitions, in order
-  std::size_t nextDraw = 0;
   for (std::size_t i = 0; i < question.Stored.size(); ++i) {
-    const std::string prefix = LinePrefixOf(lines_[i]);
-    if (prefix != "I:" && prefix != "R:") continue;
-    const std::string& name = question.Variables.Draws().at(nextDraw++).Name;
+    if (!question.DrawOf[i]) continue;
+    const std::string& name = question.DrawOf[i]->Name;
     const int line = static_cast<int>(i + 1);
     if (name.empty()) continue;
     const auto same = std::find_if(names.begin(), names.end(), [&](const auto& n) { return n.first == name; });

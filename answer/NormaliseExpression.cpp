@@ -9,6 +9,7 @@
 #include "answer/LetterValues.h"
 #include "questions/QuestionStore.h"
 #include "textutil/Text.h"
+#include "textutil/TextHelpers.h"
 
 // Each step builds its text in one pass, in place on the stack. Where the
 // steps cut the growing text at 255 characters after every insertion, one
@@ -26,8 +27,6 @@ constexpr std::array<std::string_view, 19> kFunctionNames = {
 constexpr char kProtectBit = static_cast<char>(0x80);
 
 bool IsNumeric(char c) { return (c >= '0' && c <= '9') || c == '.'; }
-constexpr bool IsSmallLetter(char c) { return c >= 'a' && c <= 'z'; }
-bool IsCapitalLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
 // A text that keeps the first 255 characters of whatever is put into it.
 class LimitedText {

@@ -7,20 +7,20 @@ namespace {
 constexpr std::uint32_t kMultiplier = 134775813u;
 constexpr double kScale = 4294967296.0;  // 2^32
 
+// One step of the generator: the seed moves on and gives the next number.
+double NextReal(std::uint32_t& seed) {
+  seed = seed * kMultiplier + 1u;
+  return static_cast<double>(seed) / kScale;
+}
+
 }  // namespace
 
-double Random::RandomReal() {
-  seed_ = seed_ * kMultiplier + 1u;
-  return static_cast<double>(seed_) / kScale;
-}
+double Random::RandomReal() { return NextReal(seed_); }
 
 // The seed kept in a register for the whole run of draws.
 void Random::RandomReals(std::span<double> reals) {
   std::uint32_t seed = seed_;
-  for (double& real : reals) {
-    seed = seed * kMultiplier + 1u;
-    real = static_cast<double>(seed) / kScale;
-  }
+  for (double& real : reals) real = NextReal(seed);
   seed_ = seed;
 }
 

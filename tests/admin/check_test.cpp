@@ -22,10 +22,6 @@ struct Reported {
   int line = 0;
   std::string severity;
   std::string code;
-  std::string text;  // the whole output line
-  bool operator<(const Reported& other) const {
-    return std::tie(line, severity, code) < std::tie(other.line, other.severity, other.code);
-  }
 };
 
 // The finding lines of `file` in the order printed; the summary line is not one.
@@ -36,7 +32,7 @@ std::vector<Reported> FindingsOf(const std::string& out, const std::string& file
   for (std::string line; std::getline(lines, line);) {
     std::smatch match;
     if (!std::regex_match(line, match, finding)) continue;
-    findings.push_back({match[1].matched ? std::stoi(match[1]) : 0, match[2], match[3], line});
+    findings.push_back({match[1].matched ? std::stoi(match[1]) : 0, match[2], match[3]});
   }
   return findings;
 }
@@ -192,7 +188,7 @@ TEST_F(AdminCheckTest, AWrongLetterFormIsAcceptedAtAboutHalfTheDraws) {
   dir.Write("POWER.QSN", "V:X\nQ:f\nA:8X+5+X^10\n");
   const AdminResult result = Check({"--seed", "9", "POWER.QSN"});
   EXPECT_EQ(result.exit, 0);
-  const std::regex dropped("the wrong form \"8X\\+5\" \\(a term dropped\\).* \\(at ([0-9.]+)% of 1000 draws\\)");
+  const std::regex dropped(R"(the wrong form "8X\+5" \(a term dropped\).* \(at ([0-9.]+)% of 1000 draws\))");
   std::smatch match;
   ASSERT_TRUE(std::regex_search(result.out, match, dropped)) << result.out;
   const double percent = std::stod(match[1]);
@@ -219,12 +215,24 @@ TEST_F(AdminCheckTest, FaultsAtSomeDrawsGiveTheirShare) {
     SCOPED_TRACE(c.file);
     dir.Write("SHARE.QSN", c.file);
     const AdminResult result = Check({"--seed", "4", "SHARE.QSN"});
-    const std::regex share(".* \\(at ([0-9.]+)% of 1000 draws\\) \\[" + std::string(c.code) + "\\]");
+    const std::regex share(R"(.* \(at ([0-9.]+)% of 1000 draws\) \[)" + std::string(c.code) + R"(\])");
     std::smatch match;
     ASSERT_TRUE(std::regex_search(result.out, match, share)) << result.out;
     EXPECT_GE(std::stod(match[1]), c.lowest) << result.out;
     EXPECT_LE(std::stod(match[1]), c.highest) << result.out;
   }
+}
+
+// A fault that the draws decide quotes its worst draw: here the largest
+// integer, which 1000 draws put in the top hundredth of 30000 to 40000.
+TEST_F(AdminCheckTest, ADrawnFaultQuotesItsWorstDraw) {
+  dir.Write("WRAP.QSN", "I:N:30000+RANDOM*10000\nQ:N\nA:N\n");
+  const AdminResult result = Check({"--seed", "4", "WRAP.QSN"});
+  const std::regex wrapped(R"(WRAP\.QSN:1: error: the integer ([0-9]+) lies outside -32768 to 32767)");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(result.out, match, wrapped)) << result.out;
+  EXPECT_GE(std::stoi(match[1]), 39900) << result.out;
+  EXPECT_LE(std::stoi(match[1]), 40000) << result.out;
 }
 
 TEST_F(AdminCheckTest, JsonGivesTheSameFindings) {
