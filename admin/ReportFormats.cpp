@@ -121,8 +121,6 @@ std::string CsvField(const std::string& utf8) {
   return quoted + "\"";
 }
 
-std::string Utf8(std::string_view cp437) { return cp437ToUtf8(cp437); }
-
 void CsvRow(std::FILE* out, const std::vector<std::string>& fields) {
   std::string row;
   for (std::size_t i = 0; i < fields.size(); ++i) row += (i == 0 ? "" : ",") + CsvField(fields[i]);
@@ -306,8 +304,8 @@ void PrintCsv(const std::vector<StudentReport>& reports, std::FILE* out) {
   CsvRow(out, {"student", "log", "session_opened", "comments_marked", "attempt", "question", "posed", "answers",
                "answer_list", "solved", "solved_at", "help_requests", "comments", "times_guessed"});
   for (const StudentReport& report : reports) {
-    const std::string student = Utf8(report.student);
-    const std::string path = Utf8(report.path);
+    const std::string student = cp437ToUtf8(report.student);
+    const std::string path = cp437ToUtf8(report.path);
     if (report.log.attempts.empty()) {
       const bool any = !report.log.sessions.empty();
       CsvRow(out, {student, path, any ? MomentText(report.log.sessions.front().opened.minutes) : "",
@@ -317,10 +315,10 @@ void PrintCsv(const std::vector<StudentReport>& reports, std::FILE* out) {
       const QuestionAttempt& a = report.log.attempts[i];
       const LogSession& s = report.log.sessions[a.session];
       CsvRow(out, {student, path, MomentText(s.opened.minutes), s.commentsMarked ? "yes" : "no", std::to_string(i + 1),
-                   Utf8(a.question), MomentText(a.posed.minutes), std::to_string(a.answers.size()),
-                   JoinedTexts(a.answers, Utf8, " | "), a.solved ? "yes" : "no",
+                   cp437ToUtf8(a.question), MomentText(a.posed.minutes), std::to_string(a.answers.size()),
+                   JoinedTexts(a.answers, cp437ToUtf8, " | "), a.solved ? "yes" : "no",
                    a.solved ? MomentText(a.solved->minutes) : "", std::to_string(a.helpRequests),
-                   JoinedTexts(a.comments, Utf8, " | "), AnyGuessed(a) ? "yes" : "no"});
+                   JoinedTexts(a.comments, cp437ToUtf8, " | "), AnyGuessed(a) ? "yes" : "no"});
     }
   }
 }
