@@ -126,6 +126,8 @@ TEST_F(ReportLogs, EncodedLogsKeptAsideAreReportedToo) {
                       "10AM,  2 minutes:Q: After"}));
   std::filesystem::copy_file(dir.Path() / "KEPT.GDX.OLD", dir.Path() / "KEPT.GDX.OLD2");
   std::filesystem::copy_file(dir.Path() / "KEPT.GDX.OLD", dir.Path() / "KEPT.GDX.OLDER");
+  for (const char* stray : {"KEPT.GDX.OLD.5", "KEPT.GDX.OLDX.123", "KEPT.GDX.OLD.12345"})
+    std::filesystem::copy_file(dir.Path() / "KEPT.GDX.OLD", dir.Path() / stray);
   const AdminResult result = Admin({"report", "--format", "csv", "."});
   EXPECT_EQ(result.exit, 0);
   EXPECT_EQ(result.err,
@@ -135,6 +137,8 @@ TEST_F(ReportLogs, EncodedLogsKeptAsideAreReportedToo) {
   EXPECT_NE(result.out.find("KEPT,./KEPT.GDX.OLD,2026-03-13 23:50,yes,1,Before,"), std::string::npos);
   EXPECT_NE(result.out.find("KEPT,./KEPT.GDX.OLD2,"), std::string::npos);
   EXPECT_EQ(result.out.find("OLDER"), std::string::npos);
+  EXPECT_EQ(result.out.find("OLD."), std::string::npos);
+  EXPECT_EQ(result.out.find("OLDX"), std::string::npos);
 }
 
 TEST_F(ReportLogs, DamagedAndUnreadableLogsAreNamedAndTheOthersStillReported) {
