@@ -273,6 +273,10 @@ TEST_F(ReportOfARoom, ANarrowTerminalWrapsTheLinesOfText) {
        {"SMITH  ./seat01/SMITH.GDX", "2 sessions, 3 questions posed, 2 solved, 4 answers, time 45:15",
         "comment 12:05 Student got correct answer.", "comment 12:05 --------=E=N=D===Q=U=E=S=T=I=O=N=--------"})
     EXPECT_NE(printable(result.out).find(printable(text)), std::string::npos) << text << "\n" << result.out;
+  // The question column's texts are cut to its width, the cut marked.
+  EXPECT_NE(result.out.find("What is 6 t\u2026 "), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("What is 2 t\u2026 "), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find("What is 6 ti"), std::string::npos) << result.out;
 }
 
 TEST_F(ReportOfARoom, SinceLeavesOutEarlierSessions) {
