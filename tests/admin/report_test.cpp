@@ -94,7 +94,8 @@ class ReportOfARoom : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     room_ = new TempDir;
-    const fs::path smith = room_->Path() / "seat01", jones = room_->Path() / "seat02";
+    const fs::path smith = room_->Path() / "seat01";
+    const fs::path jones = room_->Path() / "seat02";
     fs::create_directories(smith);
     fs::create_directories(jones);
     for (const fs::path& seat : {smith, jones}) {
@@ -156,7 +157,7 @@ class ReportOfARoom : public ::testing::Test {
 
   void SetUp() override { ASSERT_TRUE(fs::exists(AdminProgram())) << AdminProgram(); }
 
-  AdminResult Report(const std::vector<std::string>& options) {
+  static AdminResult Report(const std::vector<std::string>& options) {
     std::vector<std::string> words = {"report"};
     words.insert(words.end(), options.begin(), options.end());
     words.insert(words.end(), {"-r", "."});
