@@ -26,30 +26,25 @@ std::string Shown(std::string_view cp437) {
   return cp437ToUtf8(escaped);
 }
 
-std::size_t Columns(std::string_view utf8) {
-  return static_cast<std::size_t>(
-      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
+// Every character of the code page 437 texts takes one column: one per UTF-8 lead byte.
+bool StartsACharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
 
-// `utf8` cut or padded to `width` columns; a cut text ends in "…".
-std::string Fit(const std::string& utf8, std::size_t width) {
-  if (Columns(utf8) <= width) return utf8 + std::string(width - Columns(utf8), ' ');
-  std::string cut;
-  std::size_t columns = 0;
-  for (const char c : utf8) {
-    const bool starts = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    if (starts && ++columns == width) break;
-    cut += c;
-  }
-  return cut + "\u2026";
+std::size_t Columns(std::string_view utf8) {
+  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), StartsACharacter));
 }
 
 // The byte at which column `column` of `utf8` begins, or its size.
 std::size_t OffsetOfColumn(std::string_view utf8, std::size_t column) {
   std::size_t columns = 0;
   for (std::size_t i = 0; i < utf8.size(); ++i)
-    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80 && columns++ == column) return i;
+    if (StartsACharacter(utf8[i]) && columns++ == column) return i;
   return utf8.size();
+}
+
+// `utf8` cut or padded to `width` columns; a cut text ends in "…".
+std::string Fit(const std::string& utf8, std::size_t width) {
+  if (Columns(utf8) <= width) return utf8 + std::string(width - Columns(utf8), ' ');
+  return utf8.substr(0, OffsetOfColumn(utf8, width - 1)) + "\u2026";
 }
 
 // Free text in `width` columns, broken after a word where it can be; the
