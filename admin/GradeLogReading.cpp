@@ -110,7 +110,9 @@ class LogWalker {
     if (!minute) return Unstamped(number, line);
     const std::string_view text = line.substr(kStampLength + 1);
     if (const std::optional<std::int64_t> day = OpeningDay(text)) return Open(*day, *minute, text);
-    if (text.ends_with(kOpeningMark)) return Fault(number, "opening line without a date");
+    // A comment may end like an opening line; no opening line begins like a comment.
+    if (text.ends_with(kOpeningMark) && !text.starts_with(kCommentMark))
+      return Fault(number, "opening line without a date");
     if (!inSession_) return Fault(number, "no opening line before this line");
     Advance(*minute);
     if (skipping_) return;
