@@ -10,6 +10,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <utility>
 
 #include "codec/EncodedFile.h"
@@ -18,7 +19,6 @@
 #include "fileio/Syscalls.h"
 #include "fileio/UniqueFd.h"
 #include "fileio/Wildcard.h"
-#include "textutil/TextHelpers.h"
 
 namespace {
 
@@ -29,10 +29,10 @@ constexpr std::size_t kMaxLogBytes = std::size_t{64} << 20;
 // NAME.GDX.OLD2... before writing a new one that does not hold its content.
 enum class LogForm { Plain, Encoded, KeptAside, None };
 
+// NAME.GDX.OLD followed by nothing but digits.
 bool IsKeptAsideName(const std::string& name) {
-  if (!MatchesWildcard("*.GDX.OLD*", name)) return false;
-  const std::string number = name.substr(name.rfind('.') + 4);
-  return std::all_of(number.begin(), number.end(), IsDigit);
+  const std::size_t number = name.find_last_not_of("0123456789") + 1;
+  return MatchesWildcard("*.GDX.OLD", std::string_view(name).substr(0, number));
 }
 
 LogForm FormOf(const std::string& name) {

@@ -62,15 +62,10 @@ bool IsValidDate(int year, int month, int day) {
       .ok();
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
-bool EndsWith(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
 // The day of an opening line's text ("Monday March  4, 1991" and the mark).
 std::optional<std::int64_t> OpeningDay(std::string_view text) {
   const std::string_view mark = kOpeningMark;
-  if (!EndsWith(text, mark)) return std::nullopt;
+  if (!text.ends_with(mark)) return std::nullopt;
   const std::string_view date = text.substr(0, text.size() - mark.size());
   const std::size_t monthStart = date.find(' ');
   if (monthStart == std::string_view::npos) return std::nullopt;
@@ -115,7 +110,9 @@ class LogWalker {
     if (!minute) return Unstamped(number, line);
     const std::string_view text = line.substr(kStampLength + 1);
     if (const std::optional<std::int64_t> day = OpeningDay(text)) return Open(*day, *minute, text);
-    if (EndsWith(text, kOpeningMark)) return Fault(number, "opening line without a date");
+    // A comment may end like an opening line; no opening line begins like a comment.
+    if (text.ends_with(kOpeningMark) && !text.starts_with(kCommentMark))
+      return Fault(number, "opening line without a date");
     if (!inSession_) return Fault(number, "no opening line before this line");
     Advance(*minute);
     if (skipping_) return;
@@ -184,7 +181,7 @@ class LogWalker {
         Attempt().question = std::string(text.substr(std::min(text.find_first_not_of(' ', 2), text.size())));
       return;
     }
-    if (StartsWith(text, kCommentMark) && Session().commentsMarked) {
+    if (text.starts_with(kCommentMark) && Session().commentsMarked) {
       AddComment(std::string(text.substr(std::string_view(kCommentMark).size())));
     } else if (text == kAnswerHeader) {
       expect_ = Expect::Answer;
@@ -199,7 +196,7 @@ class LogWalker {
 
   bool IsProgramEvent(std::string_view text) const {
     return text == kAnswerHeader || text == kCorrectAnswer || text == kHelpRequested || text == kQuestionEnd ||
-           text == kAnswerEnd || (Session().commentsMarked && StartsWith(text, kCommentMark));
+           text == kAnswerEnd || (Session().commentsMarked && text.starts_with(kCommentMark));
   }
 
   void StartAttempt() {

@@ -26,30 +26,25 @@ std::string Shown(std::string_view cp437) {
   return cp437ToUtf8(escaped);
 }
 
-std::size_t Columns(std::string_view utf8) {
-  return static_cast<std::size_t>(
-      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
+// Every character of the code page 437 texts takes one column: one per UTF-8 lead byte.
+bool StartsACharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
 
-// `utf8` cut or padded to `width` columns; a cut text ends in "…".
-std::string Fit(const std::string& utf8, std::size_t width) {
-  if (Columns(utf8) <= width) return utf8 + std::string(width - Columns(utf8), ' ');
-  std::string cut;
-  std::size_t columns = 0;
-  for (const char c : utf8) {
-    const bool starts = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    if (starts && ++columns == width) break;
-    cut += c;
-  }
-  return cut + "\u2026";
+std::size_t Columns(std::string_view utf8) {
+  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), StartsACharacter));
 }
 
 // The byte at which column `column` of `utf8` begins, or its size.
 std::size_t OffsetOfColumn(std::string_view utf8, std::size_t column) {
   std::size_t columns = 0;
   for (std::size_t i = 0; i < utf8.size(); ++i)
-    if ((static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80 && columns++ == column) return i;
+    if (StartsACharacter(utf8[i]) && columns++ == column) return i;
   return utf8.size();
+}
+
+// `utf8` cut or padded to `width` columns; a cut text ends in "…".
+std::string Fit(const std::string& utf8, std::size_t width) {
+  if (Columns(utf8) <= width) return utf8 + std::string(width - Columns(utf8), ' ');
+  return utf8.substr(0, OffsetOfColumn(utf8, width - 1)) + "\u2026";
 }
 
 // Free text in `width` columns, broken after a word where it can be; the
@@ -120,8 +115,6 @@ std::string CsvField(const std::string& utf8) {
   for (const char c : utf8) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
   return quoted + "\"";
 }
-
-std::string Utf8(std::string_view cp437) { return cp437ToUtf8(cp437); }
 
 void CsvRow(std::FILE* out, const std::vector<std::string>& fields) {
   std::string row;
@@ -306,8 +299,8 @@ void PrintCsv(const std::vector<StudentReport>& reports, std::FILE* out) {
   CsvRow(out, {"student", "log", "session_opened", "comments_marked", "attempt", "question", "posed", "answers",
                "answer_list", "solved", "solved_at", "help_requests", "comments", "times_guessed"});
   for (const StudentReport& report : reports) {
-    const std::string student = Utf8(report.student);
-    const std::string path = Utf8(report.path);
+    const std::string student = cp437ToUtf8(report.student);
+    const std::string path = cp437ToUtf8(report.path);
     if (report.log.attempts.empty()) {
       const bool any = !report.log.sessions.empty();
       CsvRow(out, {student, path, any ? MomentText(report.log.sessions.front().opened.minutes) : "",
@@ -317,10 +310,10 @@ void PrintCsv(const std::vector<StudentReport>& reports, std::FILE* out) {
       const QuestionAttempt& a = report.log.attempts[i];
       const LogSession& s = report.log.sessions[a.session];
       CsvRow(out, {student, path, MomentText(s.opened.minutes), s.commentsMarked ? "yes" : "no", std::to_string(i + 1),
-                   Utf8(a.question), MomentText(a.posed.minutes), std::to_string(a.answers.size()),
-                   JoinedTexts(a.answers, Utf8, " | "), a.solved ? "yes" : "no",
+                   cp437ToUtf8(a.question), MomentText(a.posed.minutes), std::to_string(a.answers.size()),
+                   JoinedTexts(a.answers, cp437ToUtf8, " | "), a.solved ? "yes" : "no",
                    a.solved ? MomentText(a.solved->minutes) : "", std::to_string(a.helpRequests),
-                   JoinedTexts(a.comments, Utf8, " | "), AnyGuessed(a) ? "yes" : "no"});
+                   JoinedTexts(a.comments, cp437ToUtf8, " | "), AnyGuessed(a) ? "yes" : "no"});
     }
   }
 }

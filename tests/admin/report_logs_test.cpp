@@ -72,6 +72,20 @@ TEST_F(ReportLogs, AnswersThatReadAsTheProgramsLinesAreOnlyAnswers) {
             "--------=E=N=D===Q=U=E=S=T=I=O=N=-------- | Student Requested (F1) Help,no,,0,,no\r\n");
 }
 
+// A comment that ends like an opening line is a comment, not a damaged line.
+TEST_F(ReportLogs, ACommentImitatingAnOpeningLineIsOnlyAComment) {
+  const std::string imitation = "Friday March 13, 2026!!!!!!OPENING GRADE FILE!!!!!!!";
+  dir.Write("FAKE.GD$", Log({kOpening, kMarked, "11PM, 51 minutes:Q: One",
+                             "11PM, 52 minutes:Student comment: " + imitation,
+                             "11PM, 53 minutes:Student comment: Someday!!!!!!OPENING GRADE FILE!!!!!!!"}));
+  const AdminResult result = Admin({"report", "--format", "json", "FAKE.GD$"});
+  EXPECT_EQ(result.exit, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_NE(result.out.find("\"text\": \"" + imitation + "\"}"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("\"text\": \"Someday!!!!!!OPENING GRADE FILE!!!!!!!\"}"), std::string::npos);
+  EXPECT_NE(result.out.find("\"sessions\": 1,"), std::string::npos);
+}
+
 TEST_F(ReportLogs, TheTableEscapesControlCharactersAndMarksGuessedDays) {
   dir.Write("CTL.GD$",
             Log({kOpening, kMarked, "11PM, 51 minutes:Q: Tab\there", " 0AM,  1 minutes:Student comment: bell\a"}));
@@ -126,6 +140,8 @@ TEST_F(ReportLogs, EncodedLogsKeptAsideAreReportedToo) {
                       "10AM,  2 minutes:Q: After"}));
   std::filesystem::copy_file(dir.Path() / "KEPT.GDX.OLD", dir.Path() / "KEPT.GDX.OLD2");
   std::filesystem::copy_file(dir.Path() / "KEPT.GDX.OLD", dir.Path() / "KEPT.GDX.OLDER");
+  for (const char* stray : {"KEPT.GDX.OLD.5", "KEPT.GDX.OLDX.123", "KEPT.GDX.OLD.12345"})
+    std::filesystem::copy_file(dir.Path() / "KEPT.GDX.OLD", dir.Path() / stray);
   const AdminResult result = Admin({"report", "--format", "csv", "."});
   EXPECT_EQ(result.exit, 0);
   EXPECT_EQ(result.err,
@@ -135,6 +151,8 @@ TEST_F(ReportLogs, EncodedLogsKeptAsideAreReportedToo) {
   EXPECT_NE(result.out.find("KEPT,./KEPT.GDX.OLD,2026-03-13 23:50,yes,1,Before,"), std::string::npos);
   EXPECT_NE(result.out.find("KEPT,./KEPT.GDX.OLD2,"), std::string::npos);
   EXPECT_EQ(result.out.find("OLDER"), std::string::npos);
+  EXPECT_EQ(result.out.find("OLD."), std::string::npos);
+  EXPECT_EQ(result.out.find("OLDX"), std::string::npos);
 }
 
 TEST_F(ReportLogs, DamagedAndUnreadableLogsAreNamedAndTheOthersStillReported) {

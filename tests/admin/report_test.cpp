@@ -94,7 +94,8 @@ class ReportOfARoom : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     room_ = new TempDir;
-    const fs::path smith = room_->Path() / "seat01", jones = room_->Path() / "seat02";
+    const fs::path smith = room_->Path() / "seat01";
+    const fs::path jones = room_->Path() / "seat02";
     fs::create_directories(smith);
     fs::create_directories(jones);
     for (const fs::path& seat : {smith, jones}) {
@@ -156,7 +157,7 @@ class ReportOfARoom : public ::testing::Test {
 
   void SetUp() override { ASSERT_TRUE(fs::exists(AdminProgram())) << AdminProgram(); }
 
-  AdminResult Report(const std::vector<std::string>& options) {
+  static AdminResult Report(const std::vector<std::string>& options) {
     std::vector<std::string> words = {"report"};
     words.insert(words.end(), options.begin(), options.end());
     words.insert(words.end(), {"-r", "."});
@@ -273,6 +274,10 @@ TEST_F(ReportOfARoom, ANarrowTerminalWrapsTheLinesOfText) {
        {"SMITH  ./seat01/SMITH.GDX", "2 sessions, 3 questions posed, 2 solved, 4 answers, time 45:15",
         "comment 12:05 Student got correct answer.", "comment 12:05 --------=E=N=D===Q=U=E=S=T=I=O=N=--------"})
     EXPECT_NE(printable(result.out).find(printable(text)), std::string::npos) << text << "\n" << result.out;
+  // The question column's texts are cut to its width, the cut marked.
+  EXPECT_NE(result.out.find("What is 6 t\u2026 "), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("What is 2 t\u2026 "), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find("What is 6 ti"), std::string::npos) << result.out;
 }
 
 TEST_F(ReportOfARoom, SinceLeavesOutEarlierSessions) {
