@@ -7,6 +7,23 @@
 #include "textutil/Clock.h"
 #include "textutil/Random.h"
 
+namespace {
+
+// from_chars refuses an empty text, a sign and a number past 32 bits.
+std::optional<std::uint32_t> ParseSeed(const std::string& text) {
+  std::uint32_t seed = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return seed;
+}
+
+int PrintHelp(const std::string& usage) {
+  std::printf("usage: %s\n", usage.c_str());
+  return 0;
+}
+
+}  // namespace
+
 std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args, const std::set<std::string>& valued,
                                     const std::set<std::string>& flags) {
   ParsedArgs parsed;
@@ -35,14 +52,6 @@ std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args, const 
   return parsed;
 }
 
-// from_chars refuses an empty text, a sign and a number past 32 bits.
-std::optional<std::uint32_t> ParseSeed(const std::string& text) {
-  std::uint32_t seed = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return seed;
-}
-
 std::optional<std::uint32_t> SeedOfCall(const ParsedArgs& parsed) {
   const auto seed = parsed.options.find("--seed");
   if (seed == parsed.options.end()) return SeedFromTimeOfDay(SystemClock().Now());
@@ -56,11 +65,6 @@ int UsageError(const std::string& usage) {
 
 int PrintVersion() {
   std::printf("exam-admin %s\n", kExamVersion);
-  return 0;
-}
-
-int PrintHelp(const std::string& usage) {
-  std::printf("usage: %s\n", usage.c_str());
   return 0;
 }
 

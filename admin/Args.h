@@ -31,17 +31,13 @@ struct ParsedArgs {
 std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args, const std::set<std::string>& valued,
                                     const std::set<std::string>& flags = {});
 
-// The value of --seed: a decimal 32-bit unsigned number, nothing else.
-std::optional<std::uint32_t> ParseSeed(const std::string& text);
-
-// The call's --seed, or without one the seed of the time of day, as in the
-// exam. Nothing when --seed is not a seed.
+// The call's --seed (a decimal 32-bit unsigned number, nothing else), or
+// without one the seed of the time of day, as in the exam. Nothing when
+// --seed is not a seed.
 std::optional<std::uint32_t> SeedOfCall(const ParsedArgs& parsed);
 
 // Prints the usage on standard error and returns kUsageExit.
 int UsageError(const std::string& usage);
-// Prints the usage on standard output and returns 0.
-int PrintHelp(const std::string& usage);
 // Prints "exam-admin VERSION" on standard output and returns 0.
 int PrintVersion();
 // When the call asked for --help or --version: prints it and gives the

@@ -6,11 +6,11 @@
 
 #include "admin/Args.h"
 #include "admin/Commands.h"
+#include "exam/LogSink.h"
 #include "questions/QuestionStore.h"
 #include "questions/TextFileLines.h"
 #include "questions/Variables.h"
 #include "shell/ConsoleDialogs.h"
-#include "exam/LogSink.h"
 #include "textutil/Random.h"
 
 namespace {

@@ -24,8 +24,8 @@ class Dialogs {
   // One-line input box: title, label, an input line of at most `limit`
   // characters starting with `text`. `text` is replaced by what was typed
   // unless the box ends with Cancel. `masked` shows every character as '*'.
-  virtual Reply InputBox(const std::string& title, const std::string& label, std::string& text,
-                           int limit, bool masked = false) = 0;
+  virtual Reply InputBox(const std::string& title, const std::string& label, std::string& text, int limit,
+                         bool masked = false) = 0;
 
   // The message window: at most 10 lines.
   virtual Reply ShowMessageLines(const std::vector<std::string>& lines) = 0;

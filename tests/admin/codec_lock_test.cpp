@@ -55,6 +55,16 @@ TEST_F(AdminCodecLockTest, WhileAnExamRunsInTheDirectoryNothingIsWrittenAndTheEx
   EXPECT_EQ(dir.Read("DEC.QSN"), kQuestion);
 }
 
+TEST_F(AdminCodecLockTest, ReadingToStandardOutputNeedsNoLock) {
+  DirectoryLock exam;
+  ASSERT_EQ(exam.Result(), DirectoryLock::State::Held);
+  const AdminResult shown = Admin({"decode", "-o", "-", "DEC.QSX"});
+  EXPECT_EQ(shown.exit, 0) << shown.err;
+  EXPECT_EQ(shown.out, kQuestion);
+  EXPECT_EQ(shown.err, "");
+  EXPECT_FALSE(dir.Exists("DEC.QSN"));
+}
+
 TEST_F(AdminCodecLockTest, ALockFileThatCannotBeMadeEndsWith73) {
   // The set-up's own calls left the lock file; a directory takes its place.
   std::filesystem::remove(dir.Path() / kLockFileName);

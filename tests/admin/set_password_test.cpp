@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -51,7 +52,7 @@ class SetPasswordTest : public ::testing::Test {
   }
 
   // Whether the exam's DOS shell prompt opens the shell for `typed`, with the file's record.
-  bool ShellOpensFor(const std::string& typed, const std::string& path = kExamExecutableName) {
+  static bool ShellOpensFor(const std::string& typed, const std::string& path = kExamExecutableName) {
     std::optional<SettingsRecord> record = ReadSettingsRecordFile(path);
     if (!record) return false;
     ScriptedDialogs dialogs;
@@ -173,6 +174,26 @@ TEST_F(SetPasswordTest, AtATerminalItAsksTwiceWithoutEcho) {
     EXPECT_EQ(screen.find("iger9"), std::string::npos) << screen;
     EXPECT_EQ(ShellOpensFor("tiger9"), c.exit == 0);
   }
+}
+
+TEST_F(SetPasswordTest, CtrlCAtThePromptGivesTheEchoBackAndChangesNothing) {
+  int terminal = -1;
+  int student = -1;
+  ASSERT_EQ(openpty(&terminal, &student, nullptr, nullptr, nullptr), 0);
+  const std::string before = ReadWholeFile(kExamExecutableName);
+  AdminProcess process({"set-password", kExamExecutableName}, dir_.Path(), student);
+  ASSERT_TRUE(process.Started()) << process.Wait().err;
+  termios mode{};
+  for (int i = 0; i < 500 && tcgetattr(student, &mode) == 0 && (mode.c_lflag & ECHO); ++i) usleep(10000);
+  ASSERT_FALSE(mode.c_lflag & ECHO);
+  ASSERT_EQ(kill(process.Pid(), SIGINT), 0);
+  const AdminResult run = process.Wait();
+  EXPECT_EQ(run.exit, 130) << run.err;
+  ASSERT_EQ(tcgetattr(student, &mode), 0);
+  EXPECT_TRUE(mode.c_lflag & ECHO) << "echo given back";
+  close(student);
+  close(terminal);
+  EXPECT_EQ(ReadWholeFile(kExamExecutableName), before);
 }
 
 }  // namespace

@@ -59,11 +59,10 @@ def main() -> int:
         if source.suffix not in (".h", ".cpp") or not source.is_file():
             continue
         rel = source.relative_to(root).as_posix()
-        if rel.split("/")[0].startswith(".") or rel.split("/")[0].startswith("build"):
+        top = rel.split("/")[0]
+        if top.startswith((".", "build")) or top in UNCHECKED:
             continue
         here = folder_of(rel)
-        if rel.split("/")[0] in UNCHECKED or rel in UNCHECKED:
-            continue
         if here not in BELOW:
             faults.append(f"{rel}: folder {here} is not in the table of layers")
             continue

@@ -35,5 +35,6 @@ expect "exam-admin decode V" "VANDYKE.GDX"
 expect "exam-admin set-password --a" "--allow-empty"
 expect "exam-admin encode PROB1.QSN .Q" ".QSX"
 expect "exam-admin report --format c" "csv"
+expect "exam-admin report -r V" "VANDYKE.GDX"
 expect "exam-admin eval 1" ""
 exit $status

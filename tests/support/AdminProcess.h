@@ -37,6 +37,8 @@ class AdminProcess {
   AdminProcess& operator=(const AdminProcess&) = delete;
 
   bool Started() const { return pid_ > 0; }
+  // The running process, for a signal; -1 before the start or after Wait.
+  pid_t Pid() const { return pid_; }
   // Waits for the end; once.
   AdminResult Wait();
 

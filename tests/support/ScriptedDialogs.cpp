@@ -47,8 +47,8 @@ Reply ScriptedDialogs::MessageBox(MessageKind kind, const std::string& text) {
   return reply;
 }
 
-Reply ScriptedDialogs::InputBox(const std::string& title, const std::string& label, std::string& text,
-                                  int limit, bool masked) {
+Reply ScriptedDialogs::InputBox(const std::string& title, const std::string& label, std::string& text, int limit,
+                                bool masked) {
   DialogCall& call = Record(DialogCall::Type::Input);
   call.title = title;
   call.label = label;
