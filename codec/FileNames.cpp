@@ -12,7 +12,7 @@ bool IsBareName(const std::string& name) {
 bool IsPortableBareName(const std::string& name) {
   if (!IsBareName(name) || name.size() > kMaxHeaderName) return false;
   for (const char c : name)
-    if (static_cast<unsigned char>(c) <= ' ') return false;
+    if (static_cast<unsigned char>(c) <= ' ' || c == '\x7F') return false;
   return true;
 }
 

@@ -224,6 +224,7 @@ TEST_F(EncodedFileTest, EncodingFaultsLeaveNoEncodedFileAndTheOldOneWhole) {
   const std::string longName(70, 'N');
   dir.Write("NODOT", "same file");
   dir.Write("my prob.QSN", "spaced");
+  dir.Write("X\x7F.QSN", "delete character");
   dir.Write("P.QSN", "p");
   dir.Write("P.QSX", "old encoding");
   ASSERT_EQ(mkdir("DIR.QSN", 0755), 0);
@@ -240,6 +241,8 @@ TEST_F(EncodedFileTest, EncodingFaultsLeaveNoEncodedFileAndTheOldOneWhole) {
       {"P.QSN", "." + std::string(250, 'X'), ("Can't open P." + std::string(250, 'X')).substr(0, 80)},
       {"my prob.QSN", ".QSX", "Illegal file name my prob.QSN"},
       {"sub/P.QSN", ".QSX", "Illegal file name sub/P.QSN"},
+      // A header could carry it, but decoding refuses a name with a control character.
+      {"X\x7F.QSN", ".QSX", "Illegal file name X\\x7f.QSN"},
       {longName + "X", ".QSX", "Illegal file name " + (longName + "X").substr(0, 62)},
   };
   const std::set<std::string> before = Entries(dir.Path());
