@@ -17,6 +17,7 @@
 #include "questions/QuestionStore.h"
 #include "questions/TextFileLines.h"
 #include "questions/Variables.h"
+#include "textutil/AuthorText.h"
 #include "textutil/Cp437.h"
 #include "textutil/NumberText.h"
 #include "textutil/Text.h"
@@ -344,32 +345,35 @@ void QuestionCheck::CheckCharacters() {
   for (std::size_t i = 0; i < fileLines_.size(); ++i) {
     const int line = static_cast<int>(i + 1);
     const std::string& bytes = fileLines_[i].Text;
+    if (scan.Valid) {
+      // The very characters the reading replaces by its square.
+      std::string missing;
+      for (const char32_t u : CharactersWithoutCp437(bytes)) {
+        char name[16];
+        std::snprintf(name, sizeof name, " U+%04X", static_cast<unsigned>(u));
+        missing += name;
+      }
+      if (!missing.empty())
+        findings_.AddFormFault(line, Severity::Warning, "cp437-missing",
+                               "code page 437 has no" + missing + ": the exam cannot show it");
+      continue;
+    }
     Utf8Decoder decoder;
     Utf8Decoder::Status status = Utf8Decoder::Status::Done;
-    std::string missing;
     for (std::size_t column = 0; column < bytes.size(); ++column) {
       const auto byte = static_cast<std::uint8_t>(bytes[column]);
       status = decoder.feed(byte);
-      if (!scan.Valid && status == Utf8Decoder::Status::Invalid) {
+      if (status == Utf8Decoder::Status::Invalid) {
         char text[48];
         std::snprintf(text, sizeof text, "the byte 0x%02X at column %zu", byte, column + 1);
         notUtf8(line, text);
         return;
       }
-      if (scan.Valid && status == Utf8Decoder::Status::Done && decoder.value() >= 0x80 &&
-          !unicodeToCp437(decoder.value())) {
-        char name[16];
-        std::snprintf(name, sizeof name, " U+%04X", static_cast<unsigned>(decoder.value()));
-        missing += name;
-      }
     }
-    if (!scan.Valid && status == Utf8Decoder::Status::NeedMore && fileLines_[i].Length == bytes.size()) {
+    if (status == Utf8Decoder::Status::NeedMore && fileLines_[i].Length == bytes.size()) {
       notUtf8(line, "the character cut short at the end of the line");
       return;
     }
-    if (!missing.empty())
-      findings_.AddFormFault(line, Severity::Warning, "cp437-missing",
-                             "code page 437 has no" + missing + ": the exam cannot show it");
   }
 }
 

@@ -107,6 +107,8 @@ TEST_F(AdminCheckTest, EachFaultIsReportedWithItsCodeAndLine) {
       {"mistyped-prefix", "Q:x\nA;5\nA 5\nA:5\nH.help\n",
        {{2, "mistyped-prefix"}, {3, "mistyped-prefix"}, {5, "mistyped-prefix"}}},
       {"cp437-missing", "Q:5 \xE2\x82\xAC or 20 \xC2\xB0" "C\nA:5\n", {{1, "cp437-missing"}}},
+      // The terminal can show a smiley, but the question file's reading gives the square for it.
+      {"cp437-missing as the reading decides", "Q:smile \xE2\x98\xBA 20 \xC2\xB0" "C\nA:5\n", {{1, "cp437-missing"}}},
       {"invalid-utf8", "Q:20 \xC2\xB0" "C\nQ:\xFF\nA:5\n", {{2, "invalid-utf8"}}},
       {"invalid-utf8 cut short", "Q:20 \xC2\xB0" "C\nQ:ab\xC2\nA:5\n", {{2, "invalid-utf8"}}},
       // The cut at 255 splits the degree sign: the exam's fault, not the file's.
