@@ -65,10 +65,9 @@ std::string Joined(const std::string& directory, const std::string& name) {
 // A regular file, never through a link and never waiting on a device or
 // pipe, and not beyond the size a log can have; invalid with errno set.
 UniqueFd OpenLog(const std::string& path) {
-  UniqueFd fd = OpenRegularFile(path, O_RDONLY);
   struct stat info {};
+  UniqueFd fd = OpenRegularFile(path, O_RDONLY, 0, &info);
   if (!fd.valid()) return fd;
-  if (Syscalls().Fstat(fd.get(), &info) != 0) return UniqueFd();
   if (static_cast<std::size_t>(info.st_size) > kMaxLogBytes) {
     fd = UniqueFd();
     errno = EFBIG;

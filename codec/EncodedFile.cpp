@@ -47,11 +47,7 @@ CodecResult Abandon(Dialogs& dialogs, const std::string& text, CodecFailure fail
 }
 
 // A regular file opened for reading, with its status.
-UniqueFd OpenForReading(const std::string& name, struct stat& info) {
-  UniqueFd fd = OpenRegularFile(name, O_RDONLY);
-  if (fd.valid() && Syscalls().Fstat(fd.get(), &info) != 0) return UniqueFd();
-  return fd;
-}
+UniqueFd OpenForReading(const std::string& name, struct stat& info) { return OpenRegularFile(name, O_RDONLY, 0, &info); }
 
 bool IsSameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
