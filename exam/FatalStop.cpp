@@ -1,5 +1,6 @@
 #include "exam/FatalStop.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -21,4 +22,10 @@ void StopProgram(int exitCode) {
   RestoreTerminal();
   // _Exit: no static destructors or exit handlers, so no part of the shutdown runs.
   std::_Exit(exitCode);
+}
+
+void StopProgramSaying(const std::string& sentence, int exitCode) {
+  RestoreTerminal();
+  std::fprintf(stderr, "%s\n", sentence.c_str());
+  StopProgram(exitCode);
 }

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "exam/Dialogs.h"
@@ -38,20 +37,16 @@ bool WriteWholeLine(int fd, const std::string& line) {
 // A log that is a link, a device, a FIFO or a directory is never written
 // through: the program stops with one sentence, after the terminal is back.
 [[noreturn]] void StopOnAFileThatIsNoLog(const std::string& fileName, int error) {
-  RestoreTerminal();
-  std::fprintf(stderr, "The grade log %s is not a regular file; the exam stops.\n",
-               fileName.c_str());
-  StopProgram(error);
+  StopProgramSaying("The grade log " + fileName + " is not a regular file; the exam stops.", error);
 }
 
 // Any other failure to open or create the log (a read-only directory or file
 // system, no permission): one sentence with the system's reason, then the
 // stop with its error number.
 [[noreturn]] void StopOnALogThatCannotBeOpened(const std::string& fileName, int error) {
-  RestoreTerminal();
-  std::fprintf(stderr, "The exam can't open or create the grade log %s: %s. Tell the proctor.\n", fileName.c_str(),
-               std::strerror(error));
-  StopProgram(error);
+  StopProgramSaying(
+      "The exam can't open or create the grade log " + fileName + ": " + std::strerror(error) + ". Tell the proctor.",
+      error);
 }
 
 }  // namespace

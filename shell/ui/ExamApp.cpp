@@ -62,10 +62,9 @@ void TExamApp::stopUnlessTheDirectoryIsOurs() {
       dialogs_.MessageBox(MessageKind::Error, "An exam is already running in this directory. Call the proctor.");
       StopProgram(kDirectoryBusyExit);
     case DirectoryLock::State::NotCreated:
-      RestoreTerminal();
-      std::fprintf(stderr, "The exam can't create its lock file %s in this directory: %s.\n", kLockFileName,
-                   std::strerror(lock_.Error()));
-      StopProgram(kLockFileNotCreatedExit);
+      StopProgramSaying(std::string("The exam can't create its lock file ") + kLockFileName +
+                            " in this directory: " + std::strerror(lock_.Error()) + ".",
+                        kLockFileNotCreatedExit);
   }
 }
 
