@@ -20,6 +20,7 @@
 #include "codec/SimdGroups.h"
 #include "fileio/Syscalls.h"
 #include "fileio/TextLineReader.h"
+#include "fileio/Wildcard.h"
 #include "exam/Dialogs.h"
 #include "textutil/Text.h"
 
@@ -54,9 +55,7 @@ bool IsSameFile(const struct stat& a, const struct stat& b) { return a.st_dev ==
 bool HasExtension(const std::string& name, std::string_view extension) {
   if (name.size() < extension.size()) return false;
   const std::string_view tail = std::string_view(name).substr(name.size() - extension.size());
-  return std::equal(tail.begin(), tail.end(), extension.begin(), [](char a, char b) {
-    return (a >= 'a' && a <= 'z' ? a - 'a' + 'A' : a) == b;
-  });
+  return std::equal(tail.begin(), tail.end(), extension.begin(), [](char a, char b) { return FoldedAscii(a) == b; });
 }
 
 bool HasControlCharacter(const std::string& name) {

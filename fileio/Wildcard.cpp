@@ -4,9 +4,7 @@
 
 namespace {
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameFolded(char a, char b) { return UpperAscii(a) == UpperAscii(b); }
+bool SameFolded(char a, char b) { return FoldedAscii(a) == FoldedAscii(b); }
 
 }  // namespace
 
@@ -43,4 +41,10 @@ std::vector<std::string> ListMatchingFiles(const std::string& directory, const s
     if (MatchesWildcard(pattern, entry->d_name)) names.emplace_back(entry->d_name);
   closedir(dir);
   return names;
+}
+
+std::string FoldedName(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) c = FoldedAscii(c);
+  return folded;
 }

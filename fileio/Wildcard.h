@@ -10,6 +10,11 @@
 // them) take no part.
 bool MatchesWildcard(std::string_view pattern, std::string_view name);
 
+// The one case rule for file names: ASCII letters folded to capitals, every
+// other byte as it is.
+constexpr char FoldedAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+std::string FoldedName(std::string_view name);
+
 // The entries of `directory` whose names match, in the order the directory
 // returns them.
 std::vector<std::string> ListMatchingFiles(const std::string& directory, const std::string& pattern);
