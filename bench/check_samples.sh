@@ -7,15 +7,8 @@ tree=$(cd "$(dirname "$0")/.." && pwd)
 admin=$(realpath "${1:-$tree/build/admin/exam-admin}")
 runs=${2:-11}
 
-median() {
-  local times=() t
-  TIMEFORMAT=%4R
-  for _ in $(seq "$runs"); do
-    t=$( { time "$@" >/dev/null; } 2>&1 )
-    times+=("$t")
-  done
-  printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p"
-}
+# shellcheck source=median.sh
+source "$tree/bench/median.sh"
 
 printf '%-12s %10s\n' sample seconds
 for file in "$tree"/samples/*.QSN; do

@@ -3,6 +3,8 @@
 # the same 16 MiB of random bytes, whole processes, files on a tmpfs.
 #   bench/codec_compare.sh [EXAM_ADMIN] [RUNS]
 set -euo pipefail
+# shellcheck source=median.sh
+source "$(cd "$(dirname "$0")" && pwd)/median.sh"
 admin=$(realpath "${1:-build/admin/exam-admin}")
 runs=${2:-11}
 work=$(mktemp -d /dev/shm/codec-bench-XXXXXX)
@@ -12,21 +14,9 @@ head -c $((16 << 20)) /dev/urandom > DATA.BIN
 chmod 644 DATA.BIN
 cp DATA.BIN ORIGINAL.BIN
 
-# Median wall time of $runs runs of a command, in seconds (bash's own timer:
-# no extra process inside the measurement).
-median() {
-  local times=() t
-  TIMEFORMAT=%4R
-  for _ in $(seq "$runs"); do
-    t=$( { time "$@" >/dev/null; } 2>&1 )
-    times+=("$t")
-  done
-  printf '%s\n' "${times[@]}" | sort -n | sed -n "$(( (runs + 1) / 2 ))p"
-}
-
 encode_ours() { "$admin" encode DATA.BIN .ENC; }
 encode_theirs() { uuencode DATA.BIN DATA.BIN > theirs.uue; }
-decode_ours() { "$admin" decode DATA.ENC; }
+decode_ours() { "$admin" decode --force DATA.ENC; }
 decode_theirs() { uudecode -o DATA.BIN theirs.uue; }
 
 # Both decoders write DATA.BIN: each one's result is checked before the other runs.
