@@ -3,18 +3,24 @@
 
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "admin/Args.h"
 #include "admin/Commands.h"
 #include "admin/GradeLogFiles.h"
+#include "admin/LogReadAhead.h"
+#include "admin/LogStorer.h"
 #include "admin/ResultsDatabase.h"
 #include "admin/ResultsSchema.h"
 #include "admin/ResultsStore.h"
@@ -33,6 +39,8 @@ constexpr char kCollectUsage[] =
 constexpr int kUnavailableExit = EX_UNAVAILABLE;  // 69: the server can't be reached
 constexpr int kBusyExit = EX_TEMPFAIL;            // 75: another writer held the database
 constexpr std::size_t kMaxRosterBytes = std::size_t{16} << 20;
+// Enough to keep a server's cores busy with one room's logs; few beside its hundred connections.
+constexpr int kServerConnections = 4;
 
 int ExitFor(DatabaseFault fault) {
   switch (fault) {
@@ -51,32 +59,6 @@ std::string HostName() {
   return name;
 }
 
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-}
-
-// The seat's directory as a full path, the same whichever way an operand named it.
-class Seats {
- public:
-  explicit Seats(std::string host) : host_(std::move(host)) {}
-  const SeatOfLog& Of(const std::string& logPath) {
-    const std::string directory = DirectoryOf(logPath);
-    const auto known = seats_.find(directory);
-    if (known != seats_.end()) return known->second;
-    char* real = realpath(directory.c_str(), nullptr);
-    std::string full = real ? real : directory;
-    std::free(real);
-    const std::size_t slash = full.find_last_of('/');
-    std::string name = slash == std::string::npos || full.size() == 1 ? full : full.substr(slash + 1);
-    return seats_.emplace(directory, SeatOfLog{host_, std::move(full), std::move(name)}).first->second;
-  }
-
- private:
-  std::string host_;
-  std::map<std::string, SeatOfLog> seats_;
-};
-
 struct Tally {
   std::size_t added = 0;
   std::size_t grown = 0;
@@ -84,6 +66,56 @@ struct Tally {
   std::size_t versions = 0;
   std::size_t absent = 0;
   std::size_t Stored() const { return added + grown + unchanged + versions; }
+};
+
+// Logs stored by several storers at once, each on a thread of its own, handed back in the walk's order.
+class StoringTogether {
+ public:
+  StoringTogether(const std::vector<LogStorer*>& storers, LogReadAhead& logs) : working_(storers.size()) {
+    for (LogStorer* storer : storers) threads_.emplace_back([this, storer, &logs] { Work(*storer, logs); });
+  }
+  ~StoringTogether() {
+    for (std::thread& thread : threads_) thread.join();
+  }
+  StoringTogether(const StoringTogether&) = delete;
+  StoringTogether& operator=(const StoringTogether&) = delete;
+
+  // The next log's storing; nothing once every log taken was stored.
+  std::optional<LogStoring> Next() {
+    std::unique_lock lock(mutex_);
+    stored_.wait(lock, [this] { return done_.contains(next_) || working_ == 0; });
+    const auto found = done_.find(next_);
+    if (found == done_.end()) return std::nullopt;
+    LogStoring storing = std::move(found->second);
+    done_.erase(found);
+    ++next_;
+    return storing;
+  }
+
+ private:
+  void Work(LogStorer& storer, LogReadAhead& logs) {
+    while (std::optional<ReadLog> read = logs.Next()) {
+      LogStoring storing = storer.Store(*read);
+      const bool failed = storing.outcome == StoredLog::Failed;
+      {
+        const std::lock_guard lock(mutex_);
+        done_.emplace(storing.order, std::move(storing));
+        stored_.notify_one();
+      }
+      // The logs taken before this one are stored by the others all the same.
+      if (failed) logs.Stop();
+    }
+    const std::lock_guard lock(mutex_);
+    --working_;
+    stored_.notify_one();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable stored_;
+  std::map<std::size_t, LogStoring> done_;  // by the walk's order
+  std::size_t next_ = 0;
+  std::size_t working_;
+  std::vector<std::thread> threads_;
 };
 
 std::optional<Roster> LoadRoster(const std::string& path, int& exit) {
@@ -144,43 +176,48 @@ int RunCollect(const std::vector<std::string>& args) {
   }
 
   const std::string host = HostName();
-  ResultsWriter writer(db);
+  LogStorer first(db, host, roster ? &*roster : nullptr, exam);
   // With a roster every log is read, so that each is linked to its student.
-  if (!roster && !writer.LoadMarks(host)) {
+  if (!roster && !first.Writer().LoadMarks(host)) {
     std::fprintf(stderr, "error: %s: cannot read what was collected before: %s\n", ShownUrl(url).c_str(),
                  db.FaultText().c_str());
     return ExitFor(db.Fault());
   }
-  const auto known = [&writer, &roster](const std::string& mark) { return !roster && writer.Knows(mark); };
-  CollectedLogs collected = CollectGradeLogs(parsed->operands, option("-r").has_value(), known);
-  for (const std::string& message : collected.messages) std::fprintf(stderr, "%s\n", message.c_str());
+  ResultsWriter& marks = first.Writer();
+  const auto known = [&marks, &roster](const std::string& mark) { return !roster && marks.Knows(mark); };
+  LogReadAhead logs(parsed->operands, option("-r").has_value(), known);
 
-  Seats seats(host);
+  // A server takes logs over several connections at once, each log still a transaction of its own.
+  std::vector<std::unique_ptr<ResultsDatabase>> connections;
+  std::vector<std::unique_ptr<LogStorer>> storers;
+  if (IsServerUrl(url))
+    for (int i = 1; i < kServerConnections; ++i) {
+      OpenedDatabase more = OpenResultsDatabase(url, true);
+      if (!more.database) break;
+      connections.push_back(std::move(more.database));
+      storers.push_back(std::make_unique<LogStorer>(*connections.back(), host, roster ? &*roster : nullptr, exam));
+    }
+  std::optional<StoringTogether> together;
+  if (!storers.empty()) {
+    std::vector<LogStorer*> all{&first};
+    for (const auto& storer : storers) all.push_back(storer.get());
+    together.emplace(all, logs);
+  }
+  const auto next = [&]() -> std::optional<LogStoring> {
+    if (together) return together->Next();
+    std::optional<ReadLog> read = logs.Next();
+    if (!read) return std::nullopt;
+    return first.Store(*read);
+  };
+
   Tally tally;
+  bool damaged = false;
   std::set<std::pair<std::string, std::string>> present;  // seat and last name
-  for (const GradeLogSource& source : collected.logs) {
-    // A log known unchanged costs nothing more than its look.
-    if (source.unchanged) {
-      ++tally.unchanged;
-      continue;
-    }
-    const SeatOfLog& seat = seats.Of(source.path);
-    present.insert({seat.name, source.student});
-    const RosteredStudent* student = nullptr;
-    if (roster) {
-      const auto row = roster->rows.find({seat.name, source.student});
-      if (row == roster->rows.end())
-        std::fprintf(stderr, "%s: warning: %s in %s is not on the roster\n", source.path.c_str(),
-                     source.student.c_str(), seat.name.c_str());
-      else
-        student = &row->second.student;
-    }
-    const ReadGradeLog log = ReadGradeLogBytes(source.bytes);
-    for (const LogFault& fault : log.faults)
-      std::fprintf(stderr, "%s:%zu: error: %s\n", source.path.c_str(), fault.line, fault.text.c_str());
-    collected.damaged = collected.damaged || !log.faults.empty();
-    const StoredLog stored = writer.Store(source, log, seat, exam, student);
-    switch (stored) {
+  while (std::optional<LogStoring> stored = next()) {
+    for (const std::string& message : stored->messages) std::fprintf(stderr, "%s\n", message.c_str());
+    damaged = damaged || stored->damaged;
+    if (stored->present) present.insert(*stored->present);
+    switch (stored->outcome) {
       case StoredLog::Unchanged:
         ++tally.unchanged;
         break;
@@ -192,25 +229,24 @@ int RunCollect(const std::vector<std::string>& args) {
         break;
       case StoredLog::NewVersion:
         ++tally.versions;
-        std::fprintf(stderr,
-                     "%s: warning: does not begin with what was collected from it before: stored as version %d "
-                     "beside the earlier one\n",
-                     source.path.c_str(), writer.Version());
         break;
       case StoredLog::Failed: {
-        const DatabaseFault fault = db.Fault();
+        logs.Stop();
+        const DatabaseFault fault = stored->fault;
         const char* what = fault == DatabaseFault::Unreachable ? "the results server stopped answering"
                            : fault == DatabaseFault::Busy      ? "the results database stayed busy"
                                                                : "the results database refused the log";
         std::fprintf(stderr,
                      "error: %s while %s was stored: nothing of that log is stored, the %zu logs before it are; run "
                      "exam-admin collect again to complete (%s)\n",
-                     what, source.path.c_str(), tally.Stored(), db.FaultText().c_str());
+                     what, stored->path.c_str(), tally.Stored(), stored->faultText.c_str());
         std::printf("%s\n", Summary(tally, ShownUrl(url)).c_str());
         return ExitFor(fault);
       }
     }
   }
+  const CollectedLogs& walked = logs.Walked();
+  for (const std::string& message : walked.messages) std::fprintf(stderr, "%s\n", message.c_str());
   if (roster)
     for (const auto& [key, row] : roster->rows)
       if (!present.contains(key)) {
@@ -221,5 +257,5 @@ int RunCollect(const std::vector<std::string>& args) {
       }
   std::printf("%s\n", Summary(tally, ShownUrl(url)).c_str());
   if (std::fflush(stdout) != 0) return kIoErrorExit;
-  return collected.unreadable ? kNoInputExit : collected.damaged ? kDataExit : 0;
+  return walked.unreadable ? kNoInputExit : walked.damaged || damaged ? kDataExit : 0;
 }

@@ -287,15 +287,6 @@ class Collector {
 
 }  // namespace
 
-CollectedLogs CollectGradeLogs(const std::vector<std::string>& paths, bool recursive,
-                               const std::function<bool(const std::string& mark)>& known) {
-  std::vector<GradeLogSource> logs;
-  CollectedLogs collected = ForEachGradeLog(
-      paths, recursive, [&](GradeLogSource&& log) { logs.push_back(std::move(log)); }, known);
-  collected.logs = std::move(logs);
-  return collected;
-}
-
 CollectedLogs ForEachGradeLog(const std::vector<std::string>& paths, bool recursive,
                               const std::function<void(GradeLogSource&&)>& take,
                               const std::function<bool(const std::string& mark)>& known) {

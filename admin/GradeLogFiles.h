@@ -17,7 +17,6 @@ struct GradeLogSource {
 };
 
 struct CollectedLogs {
-  std::vector<GradeLogSource> logs;
   std::vector<std::string> messages;  // "PATH: error: ..." and "PATH: warning: ..."
   bool damaged = false;
   bool unreadable = false;
@@ -40,10 +39,8 @@ struct CollectedLogs {
 // `known`, when given, is asked about each log's mark (files' status and
 // first bytes, taken before they are read): a log whose mark it knows is
 // listed as unchanged without being read. Without it no mark is taken.
-CollectedLogs CollectGradeLogs(const std::vector<std::string>& paths, bool recursive,
-                               const std::function<bool(const std::string& mark)>& known = {});
-// The same logs, each handed to `take` as soon as it is read, so that only
-// one log's bytes are held at a time; the result's `logs` stay empty.
+// Each log is handed to `take` as soon as it is read, so that only one log's
+// bytes are held at a time.
 CollectedLogs ForEachGradeLog(const std::vector<std::string>& paths, bool recursive,
                               const std::function<void(GradeLogSource&&)>& take,
                               const std::function<bool(const std::string& mark)>& known = {});

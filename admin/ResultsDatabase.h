@@ -17,6 +17,8 @@ struct SqlStatement {
   std::vector<SqlValue> values;
 };
 
+enum class SqlDialect { Sqlite, Postgres };
+
 enum class DatabaseFault {
   None,
   Unreachable,  // no server, or the connection broke
@@ -52,6 +54,8 @@ class ResultsDatabase {
   // itself holds the whole database.
   virtual const char* LockText() const = 0;
   bool LockName(const std::string& name) { return *LockText() == 0 || Run(LockText(), {name}); }
+  // Where the two speak SQL differently (JSON, above all).
+  virtual SqlDialect Dialect() const = 0;
   // The column type of a generated row number.
   virtual const char* IdentityColumn() const = 0;
   // What follows a table's definition to keep its rows in the order of its primary key.

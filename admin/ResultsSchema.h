@@ -5,7 +5,7 @@
 #include "admin/ResultsDatabase.h"
 
 // The version of the results schema this program writes and reads.
-inline constexpr int kResultsSchemaVersion = 1;
+inline constexpr int kResultsSchemaVersion = 2;
 
 // Brings the database to kResultsSchemaVersion, one migration after the
 // other, in one transaction; refuses a database of a newer program. The

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "admin/JsonText.h"
 #include "admin/ResultsText.h"
 #include "gradelog/LogFormat.h"
 
@@ -24,19 +25,15 @@ struct TableShape {
 
 const TableShape kSessions{"session",
                            {"log_id", "number", "exam_id", "opening_line", "opened", "opened_guessed", "last_line",
-                            "last_line_guessed", "comments_marked"},
+                            "last_line_guessed", "comments_marked", "comments"},
                            2,
-                           {"last_line", "last_line_guessed", "comments_marked"}};
+                           {"last_line", "last_line_guessed", "comments_marked", "comments"}};
 const TableShape kAttempts{"attempt",
                            {"log_id", "number", "session_number", "question_file", "question", "question_lines",
-                            "posed", "posed_guessed", "solved", "solved_guessed"},
+                            "posed", "posed_guessed", "solved", "solved_guessed", "answers", "help", "comments"},
                            2,
-                           {"question_file", "question", "question_lines", "solved", "solved_guessed"}};
-const TableShape kAnswers{
-    "answer", {"log_id", "attempt_number", "number", "at", "at_guessed", "text", "verdict"}, 3, {"text", "verdict"}};
-const TableShape kHelp{"help", {"log_id", "attempt_number", "number", "at", "at_guessed"}, 3, {}};
-const TableShape kComments{
-    "comment", {"log_id", "session_number", "attempt_number", "number", "at", "at_guessed", "text"}, 4, {"text"}};
+                           {"question_file", "question", "question_lines", "solved", "solved_guessed", "answers",
+                            "help", "comments"}};
 
 // Many rows in few statements: the server's round trips are the cost.
 void Upsert(const TableShape& table, const Rows& rows, std::vector<SqlStatement>& writes) {
@@ -74,6 +71,38 @@ void Upsert(const TableShape& table, const Rows& rows, std::vector<SqlStatement>
 std::string Number(std::size_t n) { return std::to_string(n); }
 std::string Flag(bool on) { return on ? "1" : "0"; }
 SqlValue Moment(const LogMoment& at) { return DatabaseMoment(at.minutes); }
+
+// A packed list of what happened at moments of a question or session, as the
+// views answer, help and comment unpack it: each item [at, at_guessed (0 or 1)]
+// and, where given, its text and verdict.
+class PackedList {
+ public:
+  void Add(const LogMoment& at, const std::string* text = nullptr, const char* verdict = nullptr) {
+    json_ += json_.size() == 1 ? "[\"" : ",[\"";
+    json_ += DatabaseMoment(at.minutes);
+    json_ += at.guessed ? "\",1" : "\",0";
+    if (text) {
+      json_ += ',';
+      AppendJsonUtf8String(json_, DatabaseText(*text));
+    }
+    if (verdict) {
+      json_ += ",\"";
+      json_ += verdict;
+      json_ += '"';
+    }
+    json_ += ']';
+  }
+  std::string Done() { return std::move(json_ += ']'); }
+
+ private:
+  std::string json_ = "[";
+};
+
+std::string PackedComments(const std::vector<LoggedText>& comments) {
+  PackedList list;
+  for (const LoggedText& comment : comments) list.Add(comment.at, &comment.text);
+  return list.Done();
+}
 
 // A digest of the first `size` bytes, to know a log that has only grown.
 std::string Digest(const std::string& bytes, std::size_t size) {
@@ -236,7 +265,6 @@ bool ResultsWriter::WriteRows(const std::string& logId, const ReadGradeLog& log,
                               std::vector<SqlStatement>& writes) {
   const std::size_t fromSession = storedSessions == 0 ? 0 : storedSessions - 1;
   Rows sessions;
-  Rows comments;
   std::map<std::string, std::pair<std::string, std::string>> examDays;  // exam id: first and last day
   for (std::size_t s = fromSession; s < log.sessions.size(); ++s) {
     const LogSession& session = log.sessions[s];
@@ -259,34 +287,25 @@ bool ResultsWriter::WriteRows(const std::string& logId, const ReadGradeLog& log,
     }
     sessions.push_back({logId, Number(s + 1), examId, DatabaseText(session.dateText + kOpeningMark), opened,
                         Flag(session.opened.guessed), Moment(session.lastLine), Flag(session.lastLine.guessed),
-                        Flag(session.commentsMarked)});
-    for (std::size_t c = 0; c < session.comments.size(); ++c)
-      comments.push_back({logId, Number(s + 1), "0", Number(c + 1), Moment(session.comments[c].at),
-                          Flag(session.comments[c].at.guessed), DatabaseText(session.comments[c].text)});
+                        Flag(session.commentsMarked), PackedComments(session.comments)});
   }
   Rows attempts;
-  Rows answers;
-  Rows help;
   for (std::size_t a = fromAttempt; a < log.attempts.size(); ++a) {
     const QuestionAttempt& attempt = log.attempts[a];
-    const std::string number = Number(a + 1);
-    attempts.push_back({logId, number, Number(attempt.session + 1),
-                        attempt.questionFile.empty() ? std::nullopt : SqlValue(DatabaseText(attempt.questionFile)),
-                        DatabaseText(attempt.question), DatabaseLines(attempt.loadedLines), Moment(attempt.posed),
-                        Flag(attempt.posed.guessed), attempt.solved ? Moment(*attempt.solved) : std::nullopt,
-                        attempt.solved ? SqlValue(Flag(attempt.solved->guessed)) : std::nullopt});
+    PackedList answers;
     for (std::size_t i = 0; i < attempt.answers.size(); ++i) {
       // The right answer is the one the verdict followed: the last.
       const bool right = attempt.solved && i + 1 == attempt.answers.size();
-      answers.push_back({logId, number, Number(i + 1), Moment(attempt.answers[i].at),
-                         Flag(attempt.answers[i].at.guessed), DatabaseText(attempt.answers[i].text),
-                         right ? "right" : "wrong"});
+      answers.Add(attempt.answers[i].at, &attempt.answers[i].text, right ? "right" : "wrong");
     }
-    for (std::size_t h = 0; h < attempt.helpTimes.size(); ++h)
-      help.push_back({logId, number, Number(h + 1), Moment(attempt.helpTimes[h]), Flag(attempt.helpTimes[h].guessed)});
-    for (std::size_t c = 0; c < attempt.comments.size(); ++c)
-      comments.push_back({logId, Number(attempt.session + 1), number, Number(c + 1), Moment(attempt.comments[c].at),
-                          Flag(attempt.comments[c].at.guessed), DatabaseText(attempt.comments[c].text)});
+    PackedList help;
+    for (const LogMoment& at : attempt.helpTimes) help.Add(at);
+    attempts.push_back({logId, Number(a + 1), Number(attempt.session + 1),
+                        attempt.questionFile.empty() ? std::nullopt : SqlValue(DatabaseText(attempt.questionFile)),
+                        DatabaseText(attempt.question), DatabaseLines(attempt.loadedLines), Moment(attempt.posed),
+                        Flag(attempt.posed.guessed), attempt.solved ? Moment(*attempt.solved) : std::nullopt,
+                        attempt.solved ? SqlValue(Flag(attempt.solved->guessed)) : std::nullopt, answers.Done(),
+                        help.Done(), PackedComments(attempt.comments)});
   }
   for (const auto& [examId, days] : examDays) {
     // Most logs' sessions fall within the exam's days as committed: nothing to write then.
@@ -303,9 +322,6 @@ bool ResultsWriter::WriteRows(const std::string& logId, const ReadGradeLog& log,
   }
   Upsert(kSessions, sessions, writes);
   Upsert(kAttempts, attempts, writes);
-  Upsert(kAnswers, answers, writes);
-  Upsert(kHelp, help, writes);
-  Upsert(kComments, comments, writes);
   return true;
 }
 

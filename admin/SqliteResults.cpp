@@ -71,6 +71,7 @@ class SqliteResults final : public ResultsDatabase {
     if (sqlite3_get_autocommit(db_) == 0) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
   const char* LockText() const override { return ""; }  // the write lock is the whole file's
+  SqlDialect Dialect() const override { return SqlDialect::Sqlite; }
   const char* IdentityColumn() const override { return "INTEGER PRIMARY KEY"; }
   const char* ClusteredTable() const override { return " WITHOUT ROWID"; }
 
