@@ -96,6 +96,7 @@ class StoringTogether {
   void Work(LogStorer& storer, LogReadAhead& logs) {
     while (std::optional<ReadLog> read = logs.Next()) {
       LogStoring storing = storer.Store(*read);
+      logs.Done(std::move(*read));
       const bool failed = storing.outcome == StoredLog::Failed;
       {
         const std::lock_guard lock(mutex_);
@@ -176,7 +177,7 @@ int RunCollect(const std::vector<std::string>& args) {
   }
 
   const std::string host = HostName();
-  LogStorer first(db, host, roster ? &*roster : nullptr, exam);
+  LogStorer first(db, roster ? &*roster : nullptr, exam);
   // With a roster every log is read, so that each is linked to its student.
   if (!roster && !first.Writer().LoadMarks(host)) {
     std::fprintf(stderr, "error: %s: cannot read what was collected before: %s\n", ShownUrl(url).c_str(),
@@ -185,7 +186,7 @@ int RunCollect(const std::vector<std::string>& args) {
   }
   ResultsWriter& marks = first.Writer();
   const auto known = [&marks, &roster](const std::string& mark) { return !roster && marks.Knows(mark); };
-  LogReadAhead logs(parsed->operands, option("-r").has_value(), known);
+  LogReadAhead logs(parsed->operands, option("-r").has_value(), host, known);
 
   // A server takes logs over several connections at once, each log still a transaction of its own.
   std::vector<std::unique_ptr<ResultsDatabase>> connections;
@@ -195,7 +196,7 @@ int RunCollect(const std::vector<std::string>& args) {
       OpenedDatabase more = OpenResultsDatabase(url, true);
       if (!more.database) break;
       connections.push_back(std::move(more.database));
-      storers.push_back(std::make_unique<LogStorer>(*connections.back(), host, roster ? &*roster : nullptr, exam));
+      storers.push_back(std::make_unique<LogStorer>(*connections.back(), roster ? &*roster : nullptr, exam));
     }
   std::optional<StoringTogether> together;
   if (!storers.empty()) {
@@ -207,7 +208,9 @@ int RunCollect(const std::vector<std::string>& args) {
     if (together) return together->Next();
     std::optional<ReadLog> read = logs.Next();
     if (!read) return std::nullopt;
-    return first.Store(*read);
+    LogStoring storing = first.Store(*read);
+    logs.Done(std::move(*read));
+    return storing;
   };
 
   Tally tally;

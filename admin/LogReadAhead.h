@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -11,13 +12,18 @@
 #include <vector>
 
 #include "admin/GradeLogFiles.h"
+#include "admin/ResultsStore.h"
 #include "gradelog/GradeLogReading.h"
 
 // A log as collect stores it: its files' bytes and what they say.
 struct ReadLog {
   std::size_t order = 0;  // its place in the walk, from 0
   GradeLogSource source;
-  ReadGradeLog log;  // empty for a log known unchanged
+  // The rest is left empty for a log known unchanged.
+  ReadGradeLog log;
+  LogRows rows;
+  SeatOfLog seat;
+  std::string digest;  // of all its bytes
 };
 
 // The logs of report's operands, read and parsed on a thread of their own a
@@ -26,7 +32,9 @@ struct ReadLog {
 class LogReadAhead {
  public:
   // `known` is asked on the reading thread; it must not change while this lives.
-  LogReadAhead(std::vector<std::string> paths, bool recursive, std::function<bool(const std::string&)> known);
+  // `host`: the machine the seats are taken to be on.
+  LogReadAhead(std::vector<std::string> paths, bool recursive, std::string host,
+               std::function<bool(const std::string&)> known);
   ~LogReadAhead();
   LogReadAhead(const LogReadAhead&) = delete;
   LogReadAhead& operator=(const LogReadAhead&) = delete;
@@ -35,17 +43,25 @@ class LogReadAhead {
   std::optional<ReadLog> Next();
   // The walk's messages and findings, once Next gave nothing.
   const CollectedLogs& Walked() const { return walked_; }
+  // A log taken and done with, handed back so that the reading thread, which
+  // made it, frees it: a thread freeing what another made waits for that one's allocator.
+  void Done(ReadLog&& read);
   // No more logs are wanted: Next gives nothing from now on.
   void Stop();
 
  private:
   void Walk(const std::vector<std::string>& paths, bool recursive);
+  // The seat's directory as a full path, the same whichever way an operand named it.
+  const SeatOfLog& SeatOf(const std::string& logPath);
 
+  std::string host_;
   std::function<bool(const std::string&)> known_;
+  std::map<std::string, SeatOfLog> seats_;  // by the directory as the walk named it
   std::mutex mutex_;
   std::condition_variable logReady_;  // for the takers
   std::condition_variable roomMade_;  // for the reader
   std::deque<ReadLog> ready_;
+  std::vector<ReadLog> spent_;
   std::size_t read_ = 0;
   bool done_ = false;
   bool stopped_ = false;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,22 +21,18 @@ struct LogStoring {
   std::string path;
 };
 
-// Stores logs through one connection: its own writer and its own cache of seats.
+// Stores logs through one connection, with a writer of its own.
 class LogStorer {
  public:
-  LogStorer(ResultsDatabase& db, std::string host, const Roster* roster, const std::optional<std::string>& exam)
-      : db_(db), writer_(db), host_(std::move(host)), roster_(roster), exam_(exam) {}
+  LogStorer(ResultsDatabase& db, const Roster* roster, const std::optional<std::string>& exam)
+      : db_(db), writer_(db), roster_(roster), exam_(exam) {}
   ResultsWriter& Writer() { return writer_; }
-  LogStoring Store(const ReadLog& read);
+  // Takes the log's rows apart.
+  LogStoring Store(ReadLog& read);
 
  private:
-  // The seat's directory as a full path, the same whichever way an operand named it.
-  const SeatOfLog& SeatOf(const std::string& logPath);
-
   ResultsDatabase& db_;
   ResultsWriter writer_;
-  std::string host_;
   const Roster* roster_;
   const std::optional<std::string>& exam_;
-  std::map<std::string, SeatOfLog> seats_;
 };

@@ -11,17 +11,12 @@
 
 namespace {
 
-using Rows = std::vector<std::vector<SqlValue>>;
-
 // Well below what both databases bind in one statement.
 constexpr std::size_t kValuesPerStatement = 900;
 
-struct TableShape {
-  const char* name;
-  std::vector<const char*> columns;
-  std::size_t keys;                   // the first columns, which make the primary key
-  std::vector<const char*> changing;  // what a later collect of the same row may change
-};
+// Where the ids stand in the rows that LogRowsOf makes.
+constexpr std::size_t kLogIdColumn = 0;
+constexpr std::size_t kExamIdColumn = 2;
 
 const TableShape kSessions{"session",
                            {"log_id", "number", "exam_id", "opening_line", "opened", "opened_guessed", "last_line",
@@ -35,37 +30,28 @@ const TableShape kAttempts{"attempt",
                            {"question_file", "question", "question_lines", "solved", "solved_guessed", "answers",
                             "help", "comments"}};
 
-// Many rows in few statements: the server's round trips are the cost.
-void Upsert(const TableShape& table, const Rows& rows, std::vector<SqlStatement>& writes) {
+// The statement that writes `count` rows of `table`, the same text each time for the database's prepared statements.
+std::string UpsertText(const TableShape& table, std::size_t count) {
   const std::size_t width = table.columns.size();
-  const std::size_t perStatement = kValuesPerStatement / width;
-  for (std::size_t first = 0; first < rows.size(); first += perStatement) {
-    const std::size_t count = std::min(perStatement, rows.size() - first);
-    std::string sql = std::string("INSERT INTO ") + table.name + " (";
-    for (std::size_t c = 0; c < width; ++c) sql += (c ? ", " : "") + std::string(table.columns[c]);
-    sql += ") VALUES ";
-    std::vector<SqlValue> values;
-    values.reserve(count * width);
-    for (std::size_t r = 0; r < count; ++r) {
-      sql += r ? ", (" : "(";
-      for (std::size_t c = 0; c < width; ++c) {
-        values.push_back(rows[first + r][c]);
-        sql += (c ? ", $" : "$") + std::to_string(values.size());
-      }
-      sql += ")";
-    }
-    sql += " ON CONFLICT (";
-    for (std::size_t c = 0; c < table.keys; ++c) sql += (c ? ", " : "") + std::string(table.columns[c]);
-    sql += ") DO ";
-    if (table.changing.empty()) {
-      sql += "NOTHING";
-    } else {
-      sql += "UPDATE SET ";
-      for (std::size_t c = 0; c < table.changing.size(); ++c)
-        sql += (c ? ", " : "") + std::string(table.changing[c]) + " = excluded." + table.changing[c];
-    }
-    writes.push_back({std::move(sql), std::move(values)});
+  std::string sql = std::string("INSERT INTO ") + table.name + " (";
+  for (std::size_t c = 0; c < width; ++c) sql += (c ? ", " : "") + std::string(table.columns[c]);
+  sql += ") VALUES ";
+  for (std::size_t r = 0; r < count; ++r) {
+    sql += r ? ", (" : "(";
+    for (std::size_t c = 0; c < width; ++c) sql += (c ? ", $" : "$") + std::to_string(r * width + c + 1);
+    sql += ")";
   }
+  sql += " ON CONFLICT (";
+  for (std::size_t c = 0; c < table.keys; ++c) sql += (c ? ", " : "") + std::string(table.columns[c]);
+  sql += ") DO ";
+  if (table.changing.empty()) {
+    sql += "NOTHING";
+  } else {
+    sql += "UPDATE SET ";
+    for (std::size_t c = 0; c < table.changing.size(); ++c)
+      sql += (c ? ", " : "") + std::string(table.changing[c]) + " = excluded." + table.changing[c];
+  }
+  return sql;
 }
 
 std::string Number(std::size_t n) { return std::to_string(n); }
@@ -104,15 +90,6 @@ std::string PackedComments(const std::vector<LoggedText>& comments) {
   return list.Done();
 }
 
-// A digest of the first `size` bytes, to know a log that has only grown.
-std::string Digest(const std::string& bytes, std::size_t size) {
-  unsigned char digest[16];
-  crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(bytes.data()), size, nullptr, 0);
-  char hex[2 * sizeof digest + 1];
-  sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
-  return hex;
-}
-
 std::size_t Count(const SqlValue& value) { return value ? static_cast<std::size_t>(std::stoull(*value)) : 0; }
 
 struct StoredVersion {
@@ -129,6 +106,14 @@ struct StoredVersion {
 
 }  // namespace
 
+std::string LogDigest(const std::string& bytes, std::size_t size) {
+  unsigned char digest[16];
+  crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(bytes.data()), size, nullptr, 0);
+  char hex[2 * sizeof digest + 1];
+  sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+  return hex;
+}
+
 bool ResultsWriter::LoadMarks(const std::string& host) {
   std::vector<SqlRow> rows;
   if (!db_.Run("SELECT l.mark FROM log l JOIN seat s ON s.seat_id = l.seat_id WHERE s.host = $1", {host}, &rows))
@@ -138,9 +123,10 @@ bool ResultsWriter::LoadMarks(const std::string& host) {
   return true;
 }
 
-StoredLog ResultsWriter::Store(const GradeLogSource& source, const ReadGradeLog& log, const SeatOfLog& seat,
-                               const std::optional<std::string>& exam, const RosteredStudent* student) {
-  const StoredLog stored = Stored(source, log, seat, exam, student);
+StoredLog ResultsWriter::Store(const GradeLogSource& source, const ReadGradeLog& log, LogRows& rows,
+                               const std::string& digest, const SeatOfLog& seat, const std::optional<std::string>& exam,
+                               const RosteredStudent* student) {
+  const StoredLog stored = Stored(source, log, rows, digest, seat, exam, student);
   if (stored == StoredLog::Failed) {
     db_.Rollback();
   } else {
@@ -154,7 +140,8 @@ StoredLog ResultsWriter::Store(const GradeLogSource& source, const ReadGradeLog&
   return stored;
 }
 
-StoredLog ResultsWriter::Stored(const GradeLogSource& source, const ReadGradeLog& log, const SeatOfLog& seat,
+StoredLog ResultsWriter::Stored(const GradeLogSource& source, const ReadGradeLog& log, LogRows& rows,
+                                const std::string& digest, const SeatOfLog& seat,
                                 const std::optional<std::string>& exam, const RosteredStudent* student) {
   const std::string name = DatabaseText(source.name);
   const std::string seatKey = seat.host + "\n" + seat.directory;
@@ -183,7 +170,6 @@ StoredLog ResultsWriter::Stored(const GradeLogSource& source, const ReadGradeLog
   if (student) asked.push_back({"SELECT student_id FROM student WHERE roster_id = $1", {student->id}});
   // A log met for the first time is inserted in the same breath, saving a round trip.
   const std::string path = DatabaseText(source.path);
-  const std::string digest = Digest(source.bytes, source.bytes.size());
   const std::size_t firstAnswer = asked.size();
   asked.push_back(
       {"INSERT INTO log (seat_id, name, version, student_name, student_id, path, mark, collected_bytes, "
@@ -210,7 +196,7 @@ StoredLog ResultsWriter::Stored(const GradeLogSource& source, const ReadGradeLog
   // The version whose collected bytes this log begins with; a log read in its
   // two forms by turns matches each its own.
   const auto grownFrom = std::find_if(versions.begin(), versions.end(), [&](const StoredVersion& v) {
-    return v.bytes <= source.bytes.size() && Digest(source.bytes, v.bytes) == v.digest;
+    return v.bytes <= source.bytes.size() && (v.bytes == source.bytes.size() ? digest : LogDigest(source.bytes, v.bytes)) == v.digest;
   });
   if (!studentId && grownFrom != versions.end()) studentId = grownFrom->studentId;
   std::vector<SqlStatement> writes;
@@ -249,7 +235,7 @@ StoredLog ResultsWriter::Stored(const GradeLogSource& source, const ReadGradeLog
       return StoredLog::Failed;
     logId = *rows[0][0];
   }
-  if (!WriteRows(logId, log, storedSessions, fromAttempt, exam, writes)) return StoredLog::Failed;
+  if (!WriteRows(logId, rows, storedSessions, fromAttempt, exam, writes)) return StoredLog::Failed;
   if (outcome == StoredLog::Grown)
     writes.push_back(
         {"UPDATE log SET collected_bytes = $2, digest = $3, sessions = $4, attempts = $5, mark = $6, "
@@ -260,37 +246,18 @@ StoredLog ResultsWriter::Stored(const GradeLogSource& source, const ReadGradeLog
   return db_.RunAll(writes, nullptr) ? outcome : StoredLog::Failed;
 }
 
-bool ResultsWriter::WriteRows(const std::string& logId, const ReadGradeLog& log, std::size_t storedSessions,
-                              std::size_t fromAttempt, const std::optional<std::string>& exam,
-                              std::vector<SqlStatement>& writes) {
-  const std::size_t fromSession = storedSessions == 0 ? 0 : storedSessions - 1;
-  Rows sessions;
-  std::map<std::string, std::pair<std::string, std::string>> examDays;  // exam id: first and last day
-  for (std::size_t s = fromSession; s < log.sessions.size(); ++s) {
+LogRows LogRowsOf(const ReadGradeLog& log) {
+  LogRows rows;
+  for (std::size_t s = 0; s < log.sessions.size(); ++s) {
     const LogSession& session = log.sessions[s];
-    const std::string opened = DatabaseMoment(session.opened.minutes);
-    const std::string day = opened.substr(0, 10);
-    std::optional<std::string> examId;
-    std::vector<SqlRow> rows;
-    // A session collected before keeps the exam it was collected into.
-    if (s < storedSessions &&
-        !db_.Run("SELECT exam_id FROM session WHERE log_id = $1 AND number = $2", {logId, Number(s + 1)}, &rows))
-      return false;
-    if (!rows.empty()) {
-      examId = rows[0][0];
-    } else {
-      examId = ExamId(exam.value_or(day));
-      if (!examId) return false;
-      auto [days, added] = examDays.try_emplace(*examId, day, day);
-      days->second.first = std::min(days->second.first, day);
-      days->second.second = std::max(days->second.second, day);
-    }
-    sessions.push_back({logId, Number(s + 1), examId, DatabaseText(session.dateText + kOpeningMark), opened,
-                        Flag(session.opened.guessed), Moment(session.lastLine), Flag(session.lastLine.guessed),
-                        Flag(session.commentsMarked), PackedComments(session.comments)});
+    std::string opened = DatabaseMoment(session.opened.minutes);
+    rows.days.push_back(opened.substr(0, 10));
+    rows.sessions.push_back({std::nullopt, Number(s + 1), std::nullopt, DatabaseText(session.dateText + kOpeningMark),
+                             std::move(opened), Flag(session.opened.guessed), Moment(session.lastLine),
+                             Flag(session.lastLine.guessed), Flag(session.commentsMarked),
+                             PackedComments(session.comments)});
   }
-  Rows attempts;
-  for (std::size_t a = fromAttempt; a < log.attempts.size(); ++a) {
+  for (std::size_t a = 0; a < log.attempts.size(); ++a) {
     const QuestionAttempt& attempt = log.attempts[a];
     PackedList answers;
     for (std::size_t i = 0; i < attempt.answers.size(); ++i) {
@@ -300,13 +267,58 @@ bool ResultsWriter::WriteRows(const std::string& logId, const ReadGradeLog& log,
     }
     PackedList help;
     for (const LogMoment& at : attempt.helpTimes) help.Add(at);
-    attempts.push_back({logId, Number(a + 1), Number(attempt.session + 1),
-                        attempt.questionFile.empty() ? std::nullopt : SqlValue(DatabaseText(attempt.questionFile)),
-                        DatabaseText(attempt.question), DatabaseLines(attempt.loadedLines), Moment(attempt.posed),
-                        Flag(attempt.posed.guessed), attempt.solved ? Moment(*attempt.solved) : std::nullopt,
-                        attempt.solved ? SqlValue(Flag(attempt.solved->guessed)) : std::nullopt, answers.Done(),
-                        help.Done(), PackedComments(attempt.comments)});
+    rows.attempts.push_back(
+        {std::nullopt, Number(a + 1), Number(attempt.session + 1),
+         attempt.questionFile.empty() ? std::nullopt : SqlValue(DatabaseText(attempt.questionFile)),
+         DatabaseText(attempt.question), DatabaseLines(attempt.loadedLines), Moment(attempt.posed),
+         Flag(attempt.posed.guessed), attempt.solved ? Moment(*attempt.solved) : std::nullopt,
+         attempt.solved ? SqlValue(Flag(attempt.solved->guessed)) : std::nullopt, answers.Done(), help.Done(),
+         PackedComments(attempt.comments)});
   }
+  return rows;
+}
+
+void ResultsWriter::Upsert(const TableShape& table, Rows& rows, std::size_t first, std::vector<SqlStatement>& writes) {
+  const std::size_t width = table.columns.size();
+  const std::size_t perStatement = kValuesPerStatement / width;
+  for (; first < rows.size(); first += perStatement) {
+    const std::size_t count = std::min(perStatement, rows.size() - first);
+    std::string& sql = upsertTexts_[{table.name, count}];
+    if (sql.empty()) sql = UpsertText(table, count);
+    std::vector<SqlValue> values;
+    values.reserve(count * width);
+    for (std::size_t r = 0; r < count; ++r)
+      for (SqlValue& value : rows[first + r]) values.push_back(std::move(value));
+    writes.push_back({sql, std::move(values)});
+  }
+}
+
+bool ResultsWriter::WriteRows(const std::string& logId, LogRows& rows, std::size_t storedSessions,
+                              std::size_t fromAttempt, const std::optional<std::string>& exam,
+                              std::vector<SqlStatement>& writes) {
+  const std::size_t fromSession = storedSessions == 0 ? 0 : storedSessions - 1;
+  std::map<std::string, std::pair<std::string, std::string>> examDays;  // exam id: first and last day
+  for (std::size_t s = fromSession; s < rows.sessions.size(); ++s) {
+    const std::string& day = rows.days[s];
+    std::optional<std::string> examId;
+    std::vector<SqlRow> stored;
+    // A session collected before keeps the exam it was collected into.
+    if (s < storedSessions &&
+        !db_.Run("SELECT exam_id FROM session WHERE log_id = $1 AND number = $2", {logId, Number(s + 1)}, &stored))
+      return false;
+    if (!stored.empty()) {
+      examId = stored[0][0];
+    } else {
+      examId = ExamId(exam.value_or(day));
+      if (!examId) return false;
+      auto [days, added] = examDays.try_emplace(*examId, day, day);
+      days->second.first = std::min(days->second.first, day);
+      days->second.second = std::max(days->second.second, day);
+    }
+    rows.sessions[s][kLogIdColumn] = logId;
+    rows.sessions[s][kExamIdColumn] = examId;
+  }
+  for (std::size_t a = fromAttempt; a < rows.attempts.size(); ++a) rows.attempts[a][kLogIdColumn] = logId;
   for (const auto& [examId, days] : examDays) {
     // Most logs' sessions fall within the exam's days as committed: nothing to write then.
     const auto known = examDays_.find(examId);
@@ -320,8 +332,8 @@ bool ResultsWriter::WriteRows(const std::string& logId, const ReadGradeLog& log,
                                                     : std::pair{std::min(known->second.first, days.first),
                                                                 std::max(known->second.second, days.second)};
   }
-  Upsert(kSessions, sessions, writes);
-  Upsert(kAttempts, attempts, writes);
+  Upsert(kSessions, rows.sessions, fromSession, writes);
+  Upsert(kAttempts, rows.attempts, fromAttempt, writes);
   return true;
 }
 

@@ -25,6 +25,28 @@ struct RosteredStudent {
   std::string email;
 };
 
+// A digest of the first `size` bytes of a log, to know a log that has only grown.
+std::string LogDigest(const std::string& bytes, std::size_t size);
+
+// The rows of a log's sessions and attempts, made before its transaction
+// (on the thread that reads the logs); the ids of the log and the exams go in
+// when it is stored.
+using Rows = std::vector<SqlRow>;
+struct LogRows {
+  Rows sessions;
+  Rows attempts;
+  std::vector<std::string> days;  // of each session, "YYYY-MM-DD"
+};
+LogRows LogRowsOf(const ReadGradeLog& log);
+
+// A table that collect writes: its columns, and which of them a later collect may change.
+struct TableShape {
+  const char* name;
+  std::vector<const char*> columns;
+  std::size_t keys;                   // the first columns, which make the primary key
+  std::vector<const char*> changing;  // what a later collect of the same row may change
+};
+
 enum class StoredLog {
   Unchanged,   // all of it was there
   New,         // first collected
@@ -43,19 +65,22 @@ class ResultsWriter {
   bool LoadMarks(const std::string& host);
   bool Knows(const std::string& mark) const { return marks_.contains(mark); }
 
-  // `exam`: the label of the sessions it adds; without one, each session's day.
-  StoredLog Store(const GradeLogSource& source, const ReadGradeLog& log, const SeatOfLog& seat,
-                  const std::optional<std::string>& exam, const RosteredStudent* student);
+  // `rows`: LogRowsOf the log, taken apart here. `digest`: LogDigest of all its bytes. `exam`: the label of the
+  // sessions it adds; without one, each session's day.
+  StoredLog Store(const GradeLogSource& source, const ReadGradeLog& log, LogRows& rows, const std::string& digest,
+                  const SeatOfLog& seat, const std::optional<std::string>& exam, const RosteredStudent* student);
   // The version the last Store wrote to.
   int Version() const { return version_; }
 
  private:
-  StoredLog Stored(const GradeLogSource& source, const ReadGradeLog& log, const SeatOfLog& seat,
-                   const std::optional<std::string>& exam, const RosteredStudent* student);
+  StoredLog Stored(const GradeLogSource& source, const ReadGradeLog& log, LogRows& rows, const std::string& digest,
+                   const SeatOfLog& seat, const std::optional<std::string>& exam, const RosteredStudent* student);
   std::optional<std::string> ExamId(const std::string& label);
   // The writes of the sessions from the last stored one on and of the attempts from `fromAttempt` on.
-  bool WriteRows(const std::string& logId, const ReadGradeLog& log, std::size_t storedSessions, std::size_t fromAttempt,
+  bool WriteRows(const std::string& logId, LogRows& rows, std::size_t storedSessions, std::size_t fromAttempt,
                  const std::optional<std::string>& exam, std::vector<SqlStatement>& writes);
+  // The writes of the rows of `table` from `first` on, few statements for many rows.
+  void Upsert(const TableShape& table, Rows& rows, std::size_t first, std::vector<SqlStatement>& writes);
 
   ResultsDatabase& db_;
   std::set<std::string> marks_;
@@ -67,4 +92,5 @@ class ResultsWriter {
   std::map<std::string, std::pair<std::string, std::string>> examDays_;  // exam id: first and last day
   std::map<std::string, std::pair<std::string, std::string>> pendingDays_;
   int version_ = 0;
+  std::map<std::pair<std::string, std::size_t>, std::string> upsertTexts_;  // by table and count of rows
 };

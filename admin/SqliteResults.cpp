@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "admin/ResultsDatabase.h"
+#include "admin/SqliteBatchedWal.h"
 
 namespace {
 
@@ -32,10 +33,14 @@ class SqliteResults final : public ResultsDatabase {
     for (std::size_t i = 0; i < values.size() && i < prepared->slots.size(); ++i) {
       const int index = prepared->slots[i];
       if (index == 0) continue;
+      // The values outlive the statement's run: the bindings are cleared before this returns.
       const int bound = values[i] ? sqlite3_bind_text(statement, index, values[i]->data(),
-                                                      static_cast<int>(values[i]->size()), SQLITE_TRANSIENT)
+                                                      static_cast<int>(values[i]->size()), SQLITE_STATIC)
                                   : sqlite3_bind_null(statement, index);
-      if (bound != SQLITE_OK) return Fail(bound);
+      if (bound != SQLITE_OK) {
+        sqlite3_clear_bindings(statement);
+        return Fail(bound);
+      }
     }
     int step = 0;
     while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
@@ -129,7 +134,7 @@ std::unique_ptr<ResultsDatabase> OpenSqliteResults(const std::string& path, bool
   }
   sqlite3* db = nullptr;
   const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOFOLLOW;
-  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(path.c_str(), &db, flags, BatchedWalVfs()) != SQLITE_OK) {
     fault = DatabaseFault::CannotCreate;
     error = "cannot open the results database " + path + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
     sqlite3_close(db);

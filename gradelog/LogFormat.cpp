@@ -129,11 +129,29 @@ std::string MomentText(std::int64_t minutes, char separator) {
   const std::int64_t days = minutes >= 0 ? minutes / kMinutesPerDay : (minutes - kMinutesPerDay + 1) / kMinutesPerDay;
   const auto minuteOfDay = static_cast<int>(minutes - days * kMinutesPerDay);
   const year_month_day date{sys_days{std::chrono::days{days}}};
+  const int year = static_cast<int>(date.year());
   char text[40];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u%c%02d:%02d", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()), separator, minuteOfDay / 60,
-                minuteOfDay % 60);
-  return text;
+  if (year < 0 || year > 9999) {
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u%c%02d:%02d", year, static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), separator, minuteOfDay / 60, minuteOfDay % 60);
+    return text;
+  }
+  // Digit by digit: collect writes a few of these for every line it stores.
+  const auto two = [](char* at, unsigned value) {
+    at[0] = static_cast<char>('0' + value / 10);
+    at[1] = static_cast<char>('0' + value % 10);
+  };
+  two(text, static_cast<unsigned>(year / 100));
+  two(text + 2, static_cast<unsigned>(year % 100));
+  text[4] = '-';
+  two(text + 5, static_cast<unsigned>(date.month()));
+  text[7] = '-';
+  two(text + 8, static_cast<unsigned>(date.day()));
+  text[10] = separator;
+  two(text + 11, static_cast<unsigned>(minuteOfDay / 60));
+  text[13] = ':';
+  two(text + 14, static_cast<unsigned>(minuteOfDay % 60));
+  return std::string(text, 16);
 }
 
 std::optional<std::int64_t> DayStart(const std::string& date) {
