@@ -39,8 +39,8 @@ constexpr char kCollectUsage[] =
 constexpr int kUnavailableExit = EX_UNAVAILABLE;  // 69: the server can't be reached
 constexpr int kBusyExit = EX_TEMPFAIL;            // 75: another writer held the database
 constexpr std::size_t kMaxRosterBytes = std::size_t{16} << 20;
-// Enough to keep a server's cores busy with one room's logs; few beside its hundred connections.
-constexpr int kServerConnections = 4;
+// Enough to keep a server busy with one room's logs; few beside the hundred connections it takes by default.
+constexpr int kServerConnections = 8;
 
 int ExitFor(DatabaseFault fault) {
   switch (fault) {

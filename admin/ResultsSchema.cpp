@@ -250,7 +250,7 @@ std::string Newer(int version) {
 
 }  // namespace
 
-std::string MigrateResults(ResultsDatabase& db) {
+std::string MigrateResults(ResultsDatabase& db, int wanted) {
   if (!db.Begin()) return Why(db, "cannot begin the schema's transaction");
   // Two collects opening a fresh database at once migrate it once.
   if (!db.LockName("results schema") ||
@@ -267,16 +267,16 @@ std::string MigrateResults(ResultsDatabase& db) {
     db.Rollback();
     return Newer(*stored);
   }
-  for (int version = *stored; version < kResultsSchemaVersion; ++version)
+  for (int version = *stored; version < wanted; ++version)
     if (!db.Script(Migration(version, db))) {
       db.Rollback();
       return Why(db, "cannot bring the schema to version " + std::to_string(version + 1));
     }
-  if (*stored < kResultsSchemaVersion) {
+  if (*stored < wanted) {
     const bool written =
         *stored == 0
-            ? db.Run("INSERT INTO results_schema (version) VALUES ($1)", {std::to_string(kResultsSchemaVersion)})
-            : db.Run("UPDATE results_schema SET version = $1", {std::to_string(kResultsSchemaVersion)});
+            ? db.Run("INSERT INTO results_schema (version) VALUES ($1)", {std::to_string(wanted)})
+            : db.Run("UPDATE results_schema SET version = $1", {std::to_string(wanted)});
     if (!written) {
       db.Rollback();
       return Why(db, "cannot record the schema version");

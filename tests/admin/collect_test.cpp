@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "admin/ResultsSchema.h"
 #include "tests/admin/ResultsTestSupport.h"
 #include "tests/admin/SeatRuns.h"
 #include "tests/shell/ExamScreen.h"
@@ -304,13 +306,14 @@ TEST_P(Collect, KilledAtAnyWriteLeavesEachLogWholeOrAbsentAndTheNextRunCompletes
   ASSERT_EQ(CollectInto(reference, {"-r", "roomA", "roomB"}).exit, 0);
   const LogRows complete = RowsPerLog(reference);
   ASSERT_EQ(complete.size(), 3u);
-  // SQLite writes its file and journal with pwrite; libpq sends each statement with sendto.
+  // SQLite writes its file and journal with pwrite; libpq sends each statement with sendto, from
+  // threads of their own for a server (-f follows them).
   const std::string call = GetParam() == Backend::Sqlite ? "pwrite64" : "sendto";
   int kills = 0;
   for (int when = 1;; ++when) {
     const std::string url = NewDatabase();
     const std::string command = "cd '" + work_.Path().string() +
-                                "' && ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -e trace=" + call +
+                                "' && ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e trace=" + call +
                                 " -e inject=" + call + ":signal=KILL:when=" + std::to_string(when) + " '" +
                                 AdminProgram().string() + "' collect --db '" + url + "' -r roomA roomB >/dev/null 2>&1";
     const int status = std::system(command.c_str());
@@ -438,6 +441,60 @@ TEST_P(Collect, ADatabaseOfANewerSchemaIsRefused) {
   EXPECT_EQ(collect.exit, 65);
   EXPECT_NE(collect.err.find("schema version 99, made by a newer exam-admin"), std::string::npos) << collect.err;
   EXPECT_EQ(FromDatabase({"--format", "json"}).exit, 65);
+}
+
+// A database that an earlier exam-admin made, of schema version 1, with the
+// answers, help and comments in tables of their own: collect brings it to
+// the current version, and every row comes along.
+TEST_P(Collect, ADatabaseOfTheFirstSchemaIsBroughtUpWithEveryRow) {
+  Take(rooms->second);
+  ASSERT_EQ(Collected({"-r", "roomA", "roomB"}).exit, 0);
+  const std::string first = NewDatabase();
+  {
+    OpenedDatabase from = OpenResultsDatabase(url_, false);
+    OpenedDatabase to = OpenResultsDatabase(first, true);
+    ASSERT_TRUE(from.database && to.database);
+    ASSERT_EQ(MigrateResults(*to.database, 1), "");
+    // The rows in the columns that version 1 has, read through the current schema.
+    const struct {
+      const char* table;
+      const char* columns;
+    } tables[] = {
+        {"exam", "exam_id, label, first_day, last_day"},
+        {"seat", "seat_id, host, directory, name"},
+        {"log",
+         "log_id, seat_id, name, version, student_name, student_id, path, mark, collected_bytes, digest, sessions, "
+         "attempts"},
+        {"session",
+         "log_id, number, exam_id, opening_line, opened, opened_guessed, last_line, last_line_guessed, "
+         "comments_marked"},
+        {"attempt",
+         "log_id, number, session_number, question_file, question, question_lines, posed, posed_guessed, solved, "
+         "solved_guessed"},
+        {"answer", "log_id, attempt_number, number, at, at_guessed, text, verdict"},
+        {"help", "log_id, attempt_number, number, at, at_guessed"},
+        {"comment", "log_id, session_number, attempt_number, number, at, at_guessed, text"},
+    };
+    ASSERT_TRUE(to.database->Begin());
+    for (const auto& t : tables) {
+      std::vector<SqlRow> rows;
+      ASSERT_TRUE(from.database->Run(std::string("SELECT ") + t.columns + " FROM " + t.table, {}, &rows));
+      const std::string columns = t.columns;
+      std::string insert = std::string("INSERT INTO ") + t.table + " (" + columns + ") VALUES ($1";
+      for (long c = 2; c <= std::count(columns.begin(), columns.end(), ',') + 1; ++c) insert += ", $" + std::to_string(c);
+      for (const SqlRow& row : rows) ASSERT_TRUE(to.database->Run(insert + ")", row)) << to.database->FaultText();
+    }
+    ASSERT_TRUE(to.database->Commit());
+  }
+  const AdminResult brought = CollectInto(first, {"-r", "roomA", "roomB"});
+  EXPECT_EQ(brought.exit, 0) << brought.err;
+  EXPECT_NE(brought.out.find("0 new, 0 grown, 3 unchanged, 0 new versions"), std::string::npos) << brought.out;
+  const auto rows = RowsPerTable(first);
+  EXPECT_EQ(rows, RowsPerTable(url_));
+  EXPECT_GT(rows.at("help"), 0);
+  EXPECT_GT(rows.at("comment"), 0);
+  EXPECT_EQ(RowsPerLog(first), RowsPerLog(url_));
+  EXPECT_EQ(Run({"report", "--db", first, "--format", "json"}).out, FromDatabase({"--format", "json"}).out);
 }
 
 // The server stopped while collect writes a big room: a clear sentence and
