@@ -14,11 +14,41 @@ LogReadAhead::LogReadAhead(std::vector<std::string> paths, bool recursive, std::
                            std::function<bool(const std::string&)> known)
     : host_(std::move(host)),
       known_(std::move(known)),
-      walker_([this, paths = std::move(paths), recursive] { Walk(paths, recursive); }) {}
+      read_(kLogsAhead),
+      ready_(kLogsAhead),
+      walker_([this, paths = std::move(paths), recursive] { Walk(paths, recursive); }),
+      preparer_([this] { Prepare(); }) {}
 
 LogReadAhead::~LogReadAhead() {
   Stop();
   walker_.join();
+  preparer_.join();
+}
+
+void LogReadAhead::Walk(const std::vector<std::string>& paths, bool recursive) {
+  walked_ = ForEachGradeLog(
+      paths, recursive, [this](GradeLogSource&& source) { static_cast<void>(read_.Put(std::move(source))); }, known_);
+  read_.Close();
+}
+
+void LogReadAhead::Prepare() {
+  std::size_t order = 0;
+  while (std::optional<GradeLogSource> source = read_.Take()) {
+    ReadLog read{order++, std::move(*source), {}, {}, {}, {}};
+    if (!read.source.unchanged) {
+      read.log = ReadGradeLogBytes(read.source.bytes);
+      read.rows = LogRowsOf(read.log);
+      read.seat = SeatOf(read.source.path);
+      read.digest = LogDigest(read.source.bytes, read.source.bytes.size());
+    }
+    if (!ready_.Put(std::move(read))) break;
+    std::vector<ReadLog> spent;
+    {
+      const std::lock_guard lock(spentMutex_);
+      spent.swap(spent_);
+    }
+  }
+  ready_.Close();
 }
 
 const SeatOfLog& LogReadAhead::SeatOf(const std::string& logPath) {
@@ -34,54 +64,12 @@ const SeatOfLog& LogReadAhead::SeatOf(const std::string& logPath) {
   return seats_.emplace(directory, SeatOfLog{host_, std::move(full), std::move(name)}).first->second;
 }
 
-void LogReadAhead::Walk(const std::vector<std::string>& paths, bool recursive) {
-  CollectedLogs walked = ForEachGradeLog(
-      paths, recursive,
-      [this](GradeLogSource&& source) {
-        ReadLog read{0, std::move(source), {}, {}, {}, {}};
-        if (!read.source.unchanged) {
-          read.log = ReadGradeLogBytes(read.source.bytes);
-          read.rows = LogRowsOf(read.log);
-          read.seat = SeatOf(read.source.path);
-          read.digest = LogDigest(read.source.bytes, read.source.bytes.size());
-        }
-        std::vector<ReadLog> spent;
-        std::unique_lock lock(mutex_);
-        roomMade_.wait(lock, [this] { return stopped_ || ready_.size() < kLogsAhead; });
-        spent.swap(spent_);
-        if (stopped_) return;
-        read.order = read_++;
-        ready_.push_back(std::move(read));
-        if (ready_.size() == 1) logReady_.notify_all();
-        lock.unlock();
-      },
-      known_);
-  const std::lock_guard lock(mutex_);
-  walked_ = std::move(walked);
-  done_ = true;
-  logReady_.notify_all();
-}
-
-std::optional<ReadLog> LogReadAhead::Next() {
-  std::unique_lock lock(mutex_);
-  logReady_.wait(lock, [this] { return done_ || stopped_ || !ready_.empty(); });
-  if (ready_.empty()) return std::nullopt;
-  ReadLog read = std::move(ready_.front());
-  ready_.pop_front();
-  // The reader is woken when half the room is free, not for every log taken.
-  if (ready_.size() == kLogsAhead / 2) roomMade_.notify_one();
-  return read;
-}
-
 void LogReadAhead::Done(ReadLog&& read) {
-  const std::lock_guard lock(mutex_);
+  const std::lock_guard lock(spentMutex_);
   spent_.push_back(std::move(read));
 }
 
 void LogReadAhead::Stop() {
-  const std::lock_guard lock(mutex_);
-  stopped_ = true;
-  ready_.clear();
-  roomMade_.notify_all();
-  logReady_.notify_all();
+  read_.Stop();
+  ready_.Stop();
 }

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "admin/GradeLogFiles.h"
+#include "admin/HandOver.h"
 #include "admin/ResultsStore.h"
 #include "gradelog/GradeLogReading.h"
 
@@ -26,13 +25,14 @@ struct ReadLog {
   std::string digest;  // of all its bytes
 };
 
-// The logs of report's operands, read and parsed on a thread of their own a
-// few hundred ahead of those who store them, so that reading the files and
-// writing the database go on at once. Any number of threads may take logs.
+// The logs of report's operands, read on one thread and made ready to store
+// on another, a few hundred ahead of those who store them, so that reading
+// the files, parsing them and writing the database go on at once. Any number
+// of threads may take logs.
 class LogReadAhead {
  public:
-  // `known` is asked on the reading thread; it must not change while this lives.
-  // `host`: the machine the seats are taken to be on.
+  // `host`: the machine the seats are taken to be on. `known` is asked on the
+  // reading thread; it must not change while this lives.
   LogReadAhead(std::vector<std::string> paths, bool recursive, std::string host,
                std::function<bool(const std::string&)> known);
   ~LogReadAhead();
@@ -40,31 +40,29 @@ class LogReadAhead {
   LogReadAhead& operator=(const LogReadAhead&) = delete;
 
   // The next log in the walk's order; nothing once every log was taken.
-  std::optional<ReadLog> Next();
+  std::optional<ReadLog> Next() { return ready_.Take(); }
   // The walk's messages and findings, once Next gave nothing.
   const CollectedLogs& Walked() const { return walked_; }
-  // A log taken and done with, handed back so that the reading thread, which
-  // made it, frees it: a thread freeing what another made waits for that one's allocator.
+  // A log taken and done with, handed back so that the thread that made it
+  // frees it: a thread freeing what another made waits for that one's allocator.
   void Done(ReadLog&& read);
   // No more logs are wanted: Next gives nothing from now on.
   void Stop();
 
  private:
   void Walk(const std::vector<std::string>& paths, bool recursive);
+  void Prepare();
   // The seat's directory as a full path, the same whichever way an operand named it.
   const SeatOfLog& SeatOf(const std::string& logPath);
 
   std::string host_;
   std::function<bool(const std::string&)> known_;
   std::map<std::string, SeatOfLog> seats_;  // by the directory as the walk named it
-  std::mutex mutex_;
-  std::condition_variable logReady_;  // for the takers
-  std::condition_variable roomMade_;  // for the reader
-  std::deque<ReadLog> ready_;
+  HandOver<GradeLogSource> read_;
+  HandOver<ReadLog> ready_;
+  std::mutex spentMutex_;
   std::vector<ReadLog> spent_;
-  std::size_t read_ = 0;
-  bool done_ = false;
-  bool stopped_ = false;
   CollectedLogs walked_;
   std::thread walker_;
+  std::thread preparer_;
 };

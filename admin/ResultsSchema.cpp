@@ -118,7 +118,8 @@ std::string InDialect(const char* sql, const ResultsDatabase& db) {
 // Version 2: a question's answers, help and comments packed as JSON lists in
 // its attempt row, and a session's comments before any question in its row,
 // so that storing a log writes a few rows and few pages; answer, help and
-// comment stay as views with the columns of version 1. Where "JSON" stands, the
+// comment stay as views with the columns of version 1. Only the keys are
+// indexed: every other index cost collect a page for each log. Where "JSON" stands, the
 // column type; where "PACK(...)" stands, the aggregate that makes the list
 // of items, each a JSON array: [at, at_guessed, text, verdict] for an answer,
 // [at, at_guessed] for help, [at, at_guessed, text] for a comment.
@@ -175,7 +176,7 @@ DROP TABLE attempt;
 DROP TABLE session;
 ALTER TABLE session_v2 RENAME TO session;
 ALTER TABLE attempt_v2 RENAME TO attempt;
-DROP INDEX log_student;
+DROP INDEX IF EXISTS log_student;
 )";
 
 // The lists read back as the rows of version 1.
@@ -273,10 +274,9 @@ std::string MigrateResults(ResultsDatabase& db, int wanted) {
       return Why(db, "cannot bring the schema to version " + std::to_string(version + 1));
     }
   if (*stored < wanted) {
-    const bool written =
-        *stored == 0
-            ? db.Run("INSERT INTO results_schema (version) VALUES ($1)", {std::to_string(wanted)})
-            : db.Run("UPDATE results_schema SET version = $1", {std::to_string(wanted)});
+    const bool written = *stored == 0
+                             ? db.Run("INSERT INTO results_schema (version) VALUES ($1)", {std::to_string(wanted)})
+                             : db.Run("UPDATE results_schema SET version = $1", {std::to_string(wanted)});
     if (!written) {
       db.Rollback();
       return Why(db, "cannot record the schema version");

@@ -23,12 +23,12 @@ const TableShape kSessions{"session",
                             "last_line_guessed", "comments_marked", "comments"},
                            2,
                            {"last_line", "last_line_guessed", "comments_marked", "comments"}};
-const TableShape kAttempts{"attempt",
-                           {"log_id", "number", "session_number", "question_file", "question", "question_lines",
-                            "posed", "posed_guessed", "solved", "solved_guessed", "answers", "help", "comments"},
-                           2,
-                           {"question_file", "question", "question_lines", "solved", "solved_guessed", "answers",
-                            "help", "comments"}};
+const TableShape kAttempts{
+    "attempt",
+    {"log_id", "number", "session_number", "question_file", "question", "question_lines", "posed", "posed_guessed",
+     "solved", "solved_guessed", "answers", "help", "comments"},
+    2,
+    {"question_file", "question", "question_lines", "solved", "solved_guessed", "answers", "help", "comments"}};
 
 // The statement that writes `count` rows of `table`, the same text each time for the database's prepared statements.
 std::string UpsertText(const TableShape& table, std::size_t count) {
@@ -196,7 +196,8 @@ StoredLog ResultsWriter::Stored(const GradeLogSource& source, const ReadGradeLog
   // The version whose collected bytes this log begins with; a log read in its
   // two forms by turns matches each its own.
   const auto grownFrom = std::find_if(versions.begin(), versions.end(), [&](const StoredVersion& v) {
-    return v.bytes <= source.bytes.size() && (v.bytes == source.bytes.size() ? digest : LogDigest(source.bytes, v.bytes)) == v.digest;
+    return v.bytes <= source.bytes.size() &&
+           (v.bytes == source.bytes.size() ? digest : LogDigest(source.bytes, v.bytes)) == v.digest;
   });
   if (!studentId && grownFrom != versions.end()) studentId = grownFrom->studentId;
   std::vector<SqlStatement> writes;
@@ -267,13 +268,12 @@ LogRows LogRowsOf(const ReadGradeLog& log) {
     }
     PackedList help;
     for (const LogMoment& at : attempt.helpTimes) help.Add(at);
-    rows.attempts.push_back(
-        {std::nullopt, Number(a + 1), Number(attempt.session + 1),
-         attempt.questionFile.empty() ? std::nullopt : SqlValue(DatabaseText(attempt.questionFile)),
-         DatabaseText(attempt.question), DatabaseLines(attempt.loadedLines), Moment(attempt.posed),
-         Flag(attempt.posed.guessed), attempt.solved ? Moment(*attempt.solved) : std::nullopt,
-         attempt.solved ? SqlValue(Flag(attempt.solved->guessed)) : std::nullopt, answers.Done(), help.Done(),
-         PackedComments(attempt.comments)});
+    rows.attempts.push_back({std::nullopt, Number(a + 1), Number(attempt.session + 1),
+                             attempt.questionFile.empty() ? std::nullopt : SqlValue(DatabaseText(attempt.questionFile)),
+                             DatabaseText(attempt.question), DatabaseLines(attempt.loadedLines), Moment(attempt.posed),
+                             Flag(attempt.posed.guessed), attempt.solved ? Moment(*attempt.solved) : std::nullopt,
+                             attempt.solved ? SqlValue(Flag(attempt.solved->guessed)) : std::nullopt, answers.Done(),
+                             help.Done(), PackedComments(attempt.comments)});
   }
   return rows;
 }
@@ -288,7 +288,7 @@ void ResultsWriter::Upsert(const TableShape& table, Rows& rows, std::size_t firs
     std::vector<SqlValue> values;
     values.reserve(count * width);
     for (std::size_t r = 0; r < count; ++r)
-      for (SqlValue& value : rows[first + r]) values.push_back(std::move(value));
+      for (const SqlValue& value : rows[first + r]) values.push_back(value);
     writes.push_back({sql, std::move(values)});
   }
 }

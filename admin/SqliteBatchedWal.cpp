@@ -39,8 +39,8 @@ BatchedFile* Of(sqlite3_file* file) { return reinterpret_cast<BatchedFile*>(file
 
 int Flush(BatchedFile* file) {
   if (file->held.empty()) return SQLITE_OK;
-  const int status = file->real->pMethods->xWrite(file->real, file->held.data(), static_cast<int>(file->held.size()),
-                                                  file->heldAt);
+  const int status =
+      file->real->pMethods->xWrite(file->real, file->held.data(), static_cast<int>(file->held.size()), file->heldAt);
   file->held.clear();
   const std::lock_guard lock(heldMutex);
   holding.erase(file);
@@ -196,6 +196,8 @@ int GetLastError(sqlite3_vfs*, int size, char* out) { return realVfs->xGetLastEr
 int CurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out) { return realVfs->xCurrentTimeInt64(realVfs, out); }
 
 void Register() {
+  // No count of SQLite's memory, which takes a lock process-wide at every allocation; before SQLite starts.
+  sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
   realVfs = sqlite3_vfs_find(nullptr);
   batchedMethods = {};
   batchedMethods.iVersion = 3;

@@ -133,7 +133,9 @@ std::unique_ptr<ResultsDatabase> OpenSqliteResults(const std::string& path, bool
     return nullptr;
   }
   sqlite3* db = nullptr;
-  const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOFOLLOW;
+  // NOMUTEX: a connection is only ever used by the thread that opened it.
+  const int flags =
+      SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path.c_str(), &db, flags, BatchedWalVfs()) != SQLITE_OK) {
     fault = DatabaseFault::CannotCreate;
     error = "cannot open the results database " + path + ": " + (db ? sqlite3_errmsg(db) : "out of memory");

@@ -481,7 +481,8 @@ TEST_P(Collect, ADatabaseOfTheFirstSchemaIsBroughtUpWithEveryRow) {
       ASSERT_TRUE(from.database->Run(std::string("SELECT ") + t.columns + " FROM " + t.table, {}, &rows));
       const std::string columns = t.columns;
       std::string insert = std::string("INSERT INTO ") + t.table + " (" + columns + ") VALUES ($1";
-      for (long c = 2; c <= std::count(columns.begin(), columns.end(), ',') + 1; ++c) insert += ", $" + std::to_string(c);
+      for (long c = 2; c <= std::count(columns.begin(), columns.end(), ',') + 1; ++c)
+        insert += ", $" + std::to_string(c);
       for (const SqlRow& row : rows) ASSERT_TRUE(to.database->Run(insert + ")", row)) << to.database->FaultText();
     }
     ASSERT_TRUE(to.database->Commit());
