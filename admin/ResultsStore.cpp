@@ -226,15 +226,15 @@ StoredLog ResultsWriter::Stored(const GradeLogSource& source, const ReadGradeLog
   } else {
     outcome = StoredLog::NewVersion;
     version_ = versions.front().version + 1;
-    std::vector<SqlRow> rows;
+    std::vector<SqlRow> inserted;
     if (!db_.Run("INSERT INTO log (seat_id, name, version, student_name, student_id, path, mark, collected_bytes, "
                  "digest, sessions, attempts) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11) RETURNING log_id",
                  {seatId, name, std::to_string(version_), DatabaseText(source.student), studentId, path, source.mark,
                   Number(source.bytes.size()), digest, Number(log.sessions.size()), Number(log.attempts.size())},
-                 &rows) ||
-        rows.empty() || !rows[0][0])
+                 &inserted) ||
+        inserted.empty() || !inserted[0][0])
       return StoredLog::Failed;
-    logId = *rows[0][0];
+    logId = *inserted[0][0];
   }
   if (!WriteRows(logId, rows, storedSessions, fromAttempt, exam, writes)) return StoredLog::Failed;
   if (outcome == StoredLog::Grown)

@@ -60,7 +60,7 @@ sqlite=$(median collect_fresh)
 "$admin" collect --db again.sqlite -r room >/dev/null
 again=$(median collect_again)
 heads=$(median stat_and_head)
-calls=$(strace -c -o /dev/stdout "$admin" collect --db again.sqlite -r room 2>/dev/null |
+calls=$(strace -f -c -o /dev/stdout "$admin" collect --db again.sqlite -r room 2>/dev/null |
         awk -v n="$logs" '$NF ~ /^(openat|read|newfstatat|fstat|lstat|pread64)$/ { printf "%s %.2f/log  ", $NF, $4 / n }')
 
 # The server as in the tests: initdb in a temporary directory, as the package's user when run as root.
