@@ -3,17 +3,14 @@
 
 #include <cerrno>
 #include <climits>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "admin/Args.h"
@@ -66,57 +63,6 @@ struct Tally {
   std::size_t versions = 0;
   std::size_t absent = 0;
   std::size_t Stored() const { return added + grown + unchanged + versions; }
-};
-
-// Logs stored by several storers at once, each on a thread of its own, handed back in the walk's order.
-class StoringTogether {
- public:
-  StoringTogether(const std::vector<LogStorer*>& storers, LogReadAhead& logs) : working_(storers.size()) {
-    for (LogStorer* storer : storers) threads_.emplace_back([this, storer, &logs] { Work(*storer, logs); });
-  }
-  ~StoringTogether() {
-    for (std::thread& thread : threads_) thread.join();
-  }
-  StoringTogether(const StoringTogether&) = delete;
-  StoringTogether& operator=(const StoringTogether&) = delete;
-
-  // The next log's storing; nothing once every log taken was stored.
-  std::optional<LogStoring> Next() {
-    std::unique_lock lock(mutex_);
-    stored_.wait(lock, [this] { return done_.contains(next_) || working_ == 0; });
-    const auto found = done_.find(next_);
-    if (found == done_.end()) return std::nullopt;
-    LogStoring storing = std::move(found->second);
-    done_.erase(found);
-    ++next_;
-    return storing;
-  }
-
- private:
-  void Work(LogStorer& storer, LogReadAhead& logs) {
-    while (std::optional<ReadLog> read = logs.Next()) {
-      LogStoring storing = storer.Store(*read);
-      logs.Done(std::move(*read));
-      const bool failed = storing.outcome == StoredLog::Failed;
-      {
-        const std::lock_guard lock(mutex_);
-        done_.emplace(storing.order, std::move(storing));
-        stored_.notify_one();
-      }
-      // The logs taken before this one are stored by the others all the same.
-      if (failed) logs.Stop();
-    }
-    const std::lock_guard lock(mutex_);
-    --working_;
-    stored_.notify_one();
-  }
-
-  std::mutex mutex_;
-  std::condition_variable stored_;
-  std::map<std::size_t, LogStoring> done_;  // by the walk's order
-  std::size_t next_ = 0;
-  std::size_t working_;
-  std::vector<std::thread> threads_;
 };
 
 std::optional<Roster> LoadRoster(const std::string& path, int& exit) {

@@ -1,5 +1,7 @@
 #include "admin/LogStorer.h"
 
+#include <utility>
+
 LogStoring LogStorer::Store(ReadLog& read) {
   const GradeLogSource& source = read.source;
   LogStoring storing;
@@ -31,4 +33,42 @@ LogStoring LogStorer::Store(ReadLog& read) {
     storing.faultText = db_.FaultText();
   }
   return storing;
+}
+
+StoringTogether::StoringTogether(const std::vector<LogStorer*>& storers, LogReadAhead& logs)
+    : working_(storers.size()) {
+  for (LogStorer* storer : storers) threads_.emplace_back([this, storer, &logs] { Work(*storer, logs); });
+}
+
+StoringTogether::~StoringTogether() {
+  for (std::thread& thread : threads_) thread.join();
+}
+
+std::optional<LogStoring> StoringTogether::Next() {
+  std::unique_lock lock(mutex_);
+  stored_.wait(lock, [this] { return done_.contains(next_) || working_ == 0; });
+  const auto found = done_.find(next_);
+  if (found == done_.end()) return std::nullopt;
+  LogStoring storing = std::move(found->second);
+  done_.erase(found);
+  ++next_;
+  return storing;
+}
+
+void StoringTogether::Work(LogStorer& storer, LogReadAhead& logs) {
+  while (std::optional<ReadLog> read = logs.Next()) {
+    LogStoring storing = storer.Store(*read);
+    logs.Done(std::move(*read));
+    const bool failed = storing.outcome == StoredLog::Failed;
+    {
+      const std::lock_guard lock(mutex_);
+      done_.emplace(storing.order, std::move(storing));
+      stored_.notify_one();
+    }
+    // The logs taken before this one are stored by the others all the same.
+    if (failed) logs.Stop();
+  }
+  const std::lock_guard lock(mutex_);
+  --working_;
+  stored_.notify_one();
 }

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <condition_variable>
+#include <cstddef>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "admin/LogReadAhead.h"
@@ -35,4 +40,26 @@ class LogStorer {
   ResultsWriter writer_;
   const Roster* roster_;
   const std::optional<std::string>& exam_;
+};
+
+// Logs stored by several storers at once, each on a thread of its own, handed back in the walk's order.
+class StoringTogether {
+ public:
+  StoringTogether(const std::vector<LogStorer*>& storers, LogReadAhead& logs);
+  ~StoringTogether();
+  StoringTogether(const StoringTogether&) = delete;
+  StoringTogether& operator=(const StoringTogether&) = delete;
+
+  // The next log's storing; nothing once every log taken was stored.
+  std::optional<LogStoring> Next();
+
+ private:
+  void Work(LogStorer& storer, LogReadAhead& logs);
+
+  std::mutex mutex_;
+  std::condition_variable stored_;
+  std::map<std::size_t, LogStoring> done_;  // by the walk's order
+  std::size_t next_ = 0;
+  std::size_t working_;
+  std::vector<std::thread> threads_;
 };
