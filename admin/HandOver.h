@@ -14,7 +14,8 @@
 template <typename T>
 class HandOver {
  public:
-  explicit HandOver(std::size_t room) : room_(room), wakeAt_(room < kWakeAt ? room : kWakeAt) {}
+  // A taker goes on taking at least down to half the room, where the putter is woken: never do both wait.
+  explicit HandOver(std::size_t room) : room_(room), wakeAt_(room / 2 + 1 < kWakeAt ? room / 2 + 1 : kWakeAt) {}
 
   // False, and the item dropped, once Stop was called.
   bool Put(T&& item) {
