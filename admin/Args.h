@@ -23,6 +23,12 @@ struct ParsedArgs {
   std::vector<std::string> operands;
   bool help = false;
   bool version = false;
+  // The option's value ("" for a flag given); nothing when it was not given.
+  std::optional<std::string> Option(const std::string& name) const {
+    const auto found = options.find(name);
+    if (found == options.end()) return std::nullopt;
+    return found->second;
+  }
 };
 
 // Options come before the operands; "--" ends them so an operand may begin

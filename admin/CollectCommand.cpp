@@ -95,17 +95,12 @@ int RunCollect(const std::vector<std::string>& args) {
   if (!parsed) return UsageError(kCollectUsage);
   if (const std::optional<int> answered = AnswerHelpOrVersion(*parsed, kCollectUsage)) return *answered;
   if (parsed->operands.empty()) return UsageError(kCollectUsage);
-  const auto option = [&](const char* name) -> std::optional<std::string> {
-    const auto found = parsed->options.find(name);
-    if (found == parsed->options.end()) return std::nullopt;
-    return found->second;
-  };
-  const std::string url = option("--db").value_or(kDefaultResultsFile);
-  const std::optional<std::string> exam = option("--exam");
+  const std::string url = parsed->Option("--db").value_or(kDefaultResultsFile);
+  const std::optional<std::string> exam = parsed->Option("--exam");
   if (exam && exam->empty()) return UsageError(kCollectUsage);
 
   std::optional<Roster> roster;
-  if (const std::optional<std::string> rosterPath = option("--roster")) {
+  if (const std::optional<std::string> rosterPath = parsed->Option("--roster")) {
     int exit = 0;
     roster = LoadRoster(*rosterPath, exit);
     if (!roster) return exit;
@@ -132,7 +127,7 @@ int RunCollect(const std::vector<std::string>& args) {
   }
   ResultsWriter& marks = first.Writer();
   const auto known = [&marks, &roster](const std::string& mark) { return !roster && marks.Knows(mark); };
-  LogReadAhead logs(parsed->operands, option("-r").has_value(), host, known);
+  LogReadAhead logs(parsed->operands, parsed->Option("-r").has_value(), host, known);
 
   // A server takes logs over several connections at once, each log still a transaction of its own.
   std::vector<std::unique_ptr<ResultsDatabase>> connections;
@@ -200,9 +195,9 @@ int RunCollect(const std::vector<std::string>& args) {
     for (const auto& [key, row] : roster->rows)
       if (!present.contains(key)) {
         ++tally.absent;
-        std::fprintf(stderr, "info: %s:%zu: absent: %s in %s (%s, %s) has no grade log\n", option("--roster")->c_str(),
-                     row.line, row.lastName.c_str(), row.seat.c_str(), row.student.id.c_str(),
-                     row.student.fullName.c_str());
+        std::fprintf(stderr, "info: %s:%zu: absent: %s in %s (%s, %s) has no grade log\n",
+                     parsed->Option("--roster")->c_str(), row.line, row.lastName.c_str(), row.seat.c_str(),
+                     row.student.id.c_str(), row.student.fullName.c_str());
       }
   std::printf("%s\n", Summary(tally, ShownUrl(url)).c_str());
   if (std::fflush(stdout) != 0) return kIoErrorExit;

@@ -52,18 +52,14 @@ int RunReport(const std::vector<std::string>& args) {
       ParseArgs(args, {"--format", "--since", "--by", "--db", "--exam", "--student", "--question"}, {"-r"});
   if (!parsed) return UsageError(kReportUsage);
   if (const std::optional<int> answered = AnswerHelpOrVersion(*parsed, kReportUsage)) return *answered;
-  const auto option = [&](const char* name) -> std::optional<std::string> {
-    const auto found = parsed->options.find(name);
-    if (found == parsed->options.end()) return std::nullopt;
-    return found->second;
-  };
   // Stored results are chosen by the filters, the logs by the operands.
-  const std::optional<std::string> db = option("--db");
+  const std::optional<std::string> db = parsed->Option("--db");
   if (const std::optional<int> refused = RefuseOperandCount(*parsed, db ? 0 : 1, db ? 0 : SIZE_MAX, kReportUsage))
     return *refused;
-  if (db && option("-r")) return UsageError(kReportUsage, "-r walks the operands' directories; --db takes none");
+  if (db && parsed->Option("-r"))
+    return UsageError(kReportUsage, "-r walks the operands' directories; --db takes none");
   for (const char* filter : {"--exam", "--student", "--question"})
-    if (!db && option(filter))
+    if (!db && parsed->Option(filter))
       return UsageError(kReportUsage, std::string(filter) + " chooses among stored results: it needs --db");
   const std::map<std::string, ReportFormat> formats = {{"table", ReportFormat::Table},
                                                        {"csv", ReportFormat::Csv},
@@ -71,28 +67,28 @@ int RunReport(const std::vector<std::string>& args) {
                                                        {"html", ReportFormat::Html}};
   const std::map<std::string, ReportGrouping> groupings = {{"student", ReportGrouping::Student},
                                                            {"question", ReportGrouping::Question}};
-  const std::string formatName = option("--format").value_or(isatty(STDOUT_FILENO) ? "table" : "csv");
+  const std::string formatName = parsed->Option("--format").value_or(isatty(STDOUT_FILENO) ? "table" : "csv");
   const bool gradebook = db && formatName == "gradebook";
   const auto format = formats.find(formatName);
   if (format == formats.end() && !gradebook)
     return UsageError(
         kReportUsage,
         InvalidValue("--format", formatName, db ? "table, csv, json, html or gradebook" : "table, csv, json or html"));
-  const std::string groupingName = option("--by").value_or("student");
+  const std::string groupingName = parsed->Option("--by").value_or("student");
   const auto grouping = groupings.find(groupingName);
   if (grouping == groupings.end())
     return UsageError(kReportUsage, InvalidValue("--by", groupingName, "student or question"));
-  if (gradebook && option("--by"))
+  if (gradebook && parsed->Option("--by"))
     return UsageError(kReportUsage, "the gradebook has one row per student: --by does not apply to it");
   std::int64_t since = INT64_MIN;
-  if (const std::optional<std::string> date = option("--since")) {
+  if (const std::optional<std::string> date = parsed->Option("--since")) {
     const std::optional<std::int64_t> start = DayStart(*date);
     if (!start) return UsageError(kReportUsage, InvalidValue("--since", *date, "a date YYYY-MM-DD"));
     since = *start;
   }
   if (db) {
-    const ResultsFilter filter{option("--exam"), since == INT64_MIN ? std::nullopt : std::optional(since),
-                               option("--student"), option("--question")};
+    const ResultsFilter filter{parsed->Option("--exam"), since == INT64_MIN ? std::nullopt : std::optional(since),
+                               parsed->Option("--student"), parsed->Option("--question")};
     if (gradebook) return GradebookFromDatabase(*db, filter.exam);
     return ReportFromDatabase(*db, filter, format->second, grouping->second, OutputWidth());
   }
@@ -115,7 +111,7 @@ int RunReport(const std::vector<std::string>& args) {
   std::vector<std::string> messages;
   bool damaged = false;
   // Each log is read, judged and handed on; its bytes go before the next is read.
-  CollectedLogs collected = ForEachGradeLog(paths, option("-r").has_value(), [&](GradeLogSource&& source) {
+  CollectedLogs collected = ForEachGradeLog(paths, parsed->Option("-r").has_value(), [&](GradeLogSource&& source) {
     if (!copyPath.empty() && source.path == copyPath) source.path = "-";
     StudentReport report{source.student, source.path, ReadGradeLogBytes(source.bytes, since)};
     source.bytes = std::string();

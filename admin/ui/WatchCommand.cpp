@@ -38,19 +38,14 @@ int RunWatch(const std::vector<std::string>& args) {
   if (!parsed) return UsageError(kWatchUsage);
   if (const std::optional<int> answered = AnswerHelpOrVersion(*parsed, kWatchUsage)) return *answered;
   if (parsed->operands.empty()) return UsageError(kWatchUsage);
-  const auto option = [&](const char* name) -> std::optional<std::string> {
-    const auto found = parsed->options.find(name);
-    if (found == parsed->options.end()) return std::nullopt;
-    return found->second;
-  };
-  const std::optional<int> idleMinutes = IdleMinutes(option("--idle"));
+  const std::optional<int> idleMinutes = IdleMinutes(parsed->Option("--idle"));
   if (!idleMinutes) return UsageError(kWatchUsage);
-  const bool once = option("--once").has_value();
-  const std::string format = option("--format").value_or("table");
+  const bool once = parsed->Option("--once").has_value();
+  const std::string format = parsed->Option("--format").value_or("table");
   if (format != "table" && format != "csv" && format != "json") return UsageError(kWatchUsage);
-  if (!once && option("--format")) return UsageError(kWatchUsage);
+  if (!once && parsed->Option("--format")) return UsageError(kWatchUsage);
 
-  Room room(parsed->operands, option("-r").has_value());
+  Room room(parsed->operands, parsed->Option("-r").has_value());
   for (const std::string& message : room.Messages()) std::fprintf(stderr, "%s\n", message.c_str());
   room.ReadAll();
   if (once) {
