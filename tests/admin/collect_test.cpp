@@ -498,6 +498,33 @@ TEST_P(Collect, ADatabaseOfTheFirstSchemaIsBroughtUpWithEveryRow) {
   EXPECT_EQ(Run({"report", "--db", first, "--format", "json"}).out, FromDatabase({"--format", "json"}).out);
 }
 
+// A server that lets the proctor's role have only two connections: collect
+// stores over those it gets, and ends with the rows of a collect that had all it asked for.
+TEST(CollectIntoAServer, FewConnectionsToSpareStoreEveryLog) {
+  if (rooms == nullptr) MakeRooms();
+  PostgresServer pg;
+  ASSERT_EQ(pg.Failure(), "");
+  TempDir work;
+  MakeBigRoom(work.Path() / "big", 60);
+  const std::string reference = pg.NewDatabase("asked");
+  ASSERT_FALSE(reference.empty());
+  ASSERT_EQ(RunAdmin({"collect", "--db", reference, "-r", "big"}, work.Path()).exit, 0);
+  {
+    std::string error;
+    DatabaseFault fault{};
+    const auto admin = OpenPostgresResults(pg.Url("postgres"), error, fault);
+    ASSERT_TRUE(admin) << error;
+    ASSERT_TRUE(admin->Script("CREATE ROLE few LOGIN CONNECTION LIMIT 2")) << admin->FaultText();
+    ASSERT_TRUE(admin->Script("CREATE DATABASE few OWNER few")) << admin->FaultText();
+  }
+  std::string url = pg.Url("few");
+  url.replace(url.find("user=postgres"), 13, "user=few");
+  const AdminResult few = RunAdmin({"collect", "--db", url, "-r", "big"}, work.Path());
+  EXPECT_EQ(few.exit, 0) << few.err;
+  EXPECT_NE(few.out.find("60 new"), std::string::npos) << few.out;
+  EXPECT_EQ(RowsPerLog(url), RowsPerLog(reference));
+}
+
 // The server stopped while collect writes a big room: a clear sentence and
 // EX_UNAVAILABLE; once it is back, the next collect completes.
 TEST(CollectIntoAServer, StoppedInTheMiddleTheCollectSaysSoAndTheNextRunCompletes) {
