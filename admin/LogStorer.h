@@ -32,7 +32,7 @@ class LogStorer {
   LogStorer(ResultsDatabase& db, const Roster* roster, const std::optional<std::string>& exam)
       : db_(db), writer_(db), roster_(roster), exam_(exam) {}
   ResultsWriter& Writer() { return writer_; }
-  // Takes the log's rows apart.
+  // Fills the ids into the log's rows.
   LogStoring Store(ReadLog& read);
 
  private:

@@ -43,14 +43,9 @@ std::string UpsertText(const TableShape& table, std::size_t count) {
   }
   sql += " ON CONFLICT (";
   for (std::size_t c = 0; c < table.keys; ++c) sql += (c ? ", " : "") + std::string(table.columns[c]);
-  sql += ") DO ";
-  if (table.changing.empty()) {
-    sql += "NOTHING";
-  } else {
-    sql += "UPDATE SET ";
-    for (std::size_t c = 0; c < table.changing.size(); ++c)
-      sql += (c ? ", " : "") + std::string(table.changing[c]) + " = excluded." + table.changing[c];
-  }
+  sql += ") DO UPDATE SET ";
+  for (std::size_t c = 0; c < table.changing.size(); ++c)
+    sql += (c ? ", " : "") + std::string(table.changing[c]) + " = excluded." + table.changing[c];
   return sql;
 }
 
@@ -278,7 +273,8 @@ LogRows LogRowsOf(const ReadGradeLog& log) {
   return rows;
 }
 
-void ResultsWriter::Upsert(const TableShape& table, Rows& rows, std::size_t first, std::vector<SqlStatement>& writes) {
+void ResultsWriter::Upsert(const TableShape& table, const Rows& rows, std::size_t first,
+                           std::vector<SqlStatement>& writes) {
   const std::size_t width = table.columns.size();
   const std::size_t perStatement = kValuesPerStatement / width;
   for (; first < rows.size(); first += perStatement) {

@@ -44,7 +44,7 @@ struct TableShape {
   const char* name;
   std::vector<const char*> columns;
   std::size_t keys;                   // the first columns, which make the primary key
-  std::vector<const char*> changing;  // what a later collect of the same row may change
+  std::vector<const char*> changing;  // what a later collect of the same row may change: never none
 };
 
 enum class StoredLog {
@@ -65,7 +65,7 @@ class ResultsWriter {
   bool LoadMarks(const std::string& host);
   bool Knows(const std::string& mark) const { return marks_.contains(mark); }
 
-  // `rows`: LogRowsOf the log, taken apart here. `digest`: LogDigest of all its bytes. `exam`: the label of the
+  // `rows`: LogRowsOf the log, its ids filled in here. `digest`: LogDigest of all its bytes. `exam`: the label of the
   // sessions it adds; without one, each session's day.
   StoredLog Store(const GradeLogSource& source, const ReadGradeLog& log, LogRows& rows, const std::string& digest,
                   const SeatOfLog& seat, const std::optional<std::string>& exam, const RosteredStudent* student);
@@ -80,7 +80,7 @@ class ResultsWriter {
   bool WriteRows(const std::string& logId, LogRows& rows, std::size_t storedSessions, std::size_t fromAttempt,
                  const std::optional<std::string>& exam, std::vector<SqlStatement>& writes);
   // The writes of the rows of `table` from `first` on, few statements for many rows.
-  void Upsert(const TableShape& table, Rows& rows, std::size_t first, std::vector<SqlStatement>& writes);
+  void Upsert(const TableShape& table, const Rows& rows, std::size_t first, std::vector<SqlStatement>& writes);
 
   ResultsDatabase& db_;
   std::set<std::string> marks_;
