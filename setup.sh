@@ -55,7 +55,7 @@ fi
 case "$mode" in
 build) ;;
 package)
-  cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DEXAM_HARDENING=ON -DEXAM_TESTS=OFF -DEXAM_BENCH=OFF >/dev/null
+  cmake --preset package >/dev/null
   cmake --build build-package -j"$jobs"
   (cd build-package && cpack)
   ls build-package/*.deb
@@ -86,6 +86,11 @@ test)
   cmake --build build-asan -j"$jobs" || status=1
   (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
      ctest -j"$jobs" --output-on-failure --timeout 600) || status=1
+  # The package as it ships, with the hardening flags: lintian finds no error,
+  # no warning, and no hardening feature missing.
+  cmake --preset package >/dev/null
+  cmake --build build-package -j"$jobs" || status=1
+  bash tests/package/lintian_test.sh build-package ON || status=1
   # Every C++ file of the tree as .clang-format has it; any difference fails.
   echo "clang-format on the tree..."
   find . \( -path './build*' -o -path './.*' \) -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0 |
