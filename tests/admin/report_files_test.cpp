@@ -1,5 +1,6 @@
 // Which files report takes for logs and how it names them: a student's two
-// logs in one directory, entries it cannot look at, names that are not ASCII.
+// logs in one directory, entries it cannot look at, names that are not ASCII,
+// a plain log that its exam's exit encodes and deletes while the report runs.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,9 +8,15 @@
 
 #include <climits>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "admin/GradeLogFiles.h"
+#include "codec/EncodedFile.h"
+#include "fileio/FileIo.h"
 #include "tests/support/AdminProcess.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/SyscallFaults.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -35,6 +42,44 @@ void RemoveTreeAt(int dirFd, const char* name) {
   }
   close(fd);
   unlinkat(dirFd, name, AT_REMOVEDIR);
+}
+
+// The exit conversion encodes the plain log and deletes it between the
+// directory's listing and the reading of the log: the encoded form is read,
+// and nothing is said to be unreadable.
+TEST(ForEachGradeLog, APlainLogEncodedAfterTheListingIsReadInItsEncodedForm) {
+  const std::string first = "11PM, 50 minutes:Friday March 13, 2026!!!!!!OPENING GRADE FILE!!!!!!!\r\n";
+  const std::string second = " 9AM,  1 minutes:Monday March 16, 2026!!!!!!OPENING GRADE FILE!!!!!!!\r\n";
+  for (const bool encodedBefore : {false, true}) {
+    SCOPED_TRACE(encodedBefore ? "an encoded log from an earlier run" : "the student's first run");
+    TempDir dir;
+    ScriptedDialogs dialogs;
+    if (encodedBefore) {
+      dir.Write("LATE.GD$", first);
+      ASSERT_TRUE(EncodeFile("LATE.GD$", ".GDX", dialogs));
+    }
+    dir.Write("LATE.GD$", encodedBefore ? first + second : second);
+    bool exitDone = false;
+    std::vector<GradeLogSource> logs;
+    CollectedLogs walked;
+    {
+      // The first opening of the plain log runs its exam's exit conversion first.
+      const BeforeEachOpen exit([&](const char* path) {
+        if (exitDone || !std::string_view(path).ends_with("LATE.GD$")) return;
+        exitDone = true;
+        EXPECT_TRUE(EncodeFile("LATE.GD$", ".GDX", dialogs));
+        EXPECT_TRUE(RemoveFile("LATE.GD$"));
+      });
+      walked = ForEachGradeLog({"."}, false, [&](GradeLogSource&& log) { logs.push_back(std::move(log)); });
+    }
+    EXPECT_TRUE(exitDone);
+    EXPECT_FALSE(dir.Exists("LATE.GD$"));
+    EXPECT_EQ(walked.messages, std::vector<std::string>{});
+    EXPECT_FALSE(walked.unreadable);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].path, "./LATE.GDX");
+    EXPECT_EQ(logs[0].bytes, encodedBefore ? first + second : second);
+  }
 }
 
 class ReportFiles : public ::testing::Test {

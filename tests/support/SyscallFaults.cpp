@@ -1,6 +1,7 @@
 #include "tests/support/SyscallFaults.h"
 
 #include <cerrno>
+#include <utility>
 
 namespace {
 
@@ -21,6 +22,13 @@ struct FaultState {
 };
 
 FaultState state;
+
+std::function<void(const char*)> beforeOpen;
+
+int OpenAfterTheHook(const char* path, int flags, mode_t mode) {
+  beforeOpen(path);
+  return RealSyscalls().Open(path, flags, mode);
+}
 
 template <typename>
 struct Wrapper;
@@ -71,3 +79,13 @@ SyscallFaults::~SyscallFaults() { Syscalls() = RealSyscalls(); }
 int SyscallFaults::Calls(Syscall which) const { return state.calls[static_cast<int>(which)]; }
 
 bool SyscallFaults::Fired() const { return state.fired; }
+
+BeforeEachOpen::BeforeEachOpen(std::function<void(const char* path)> before) {
+  beforeOpen = std::move(before);
+  Syscalls().Open = &OpenAfterTheHook;
+}
+
+BeforeEachOpen::~BeforeEachOpen() {
+  Syscalls() = RealSyscalls();
+  beforeOpen = nullptr;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -31,4 +32,15 @@ class SyscallFaults {
 
   int Calls(Syscall which) const;
   bool Fired() const;
+};
+
+// While it lives, each file opened through the table is first shown to
+// `before` by its path, which may change the file system as another process
+// would at that moment. The real table comes back on destruction. One at a time.
+class BeforeEachOpen {
+ public:
+  explicit BeforeEachOpen(std::function<void(const char* path)> before);
+  ~BeforeEachOpen();
+  BeforeEachOpen(const BeforeEachOpen&) = delete;
+  BeforeEachOpen& operator=(const BeforeEachOpen&) = delete;
 };
