@@ -21,6 +21,7 @@
 #include "tests/admin/SeatRuns.h"
 #include "tests/shell/ExamScreen.h"
 #include "tests/support/AdminProcess.h"
+#include "tests/support/CommandOutput.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -392,18 +393,12 @@ TEST_P(Collect, TheRosterNamesTheStudentsAndTheGradebookCarriesTheirIds) {
   EXPECT_EQ(book.exit, 0) << book.err;
   EXPECT_NE(book.err.find("BROWN in seat01 is not on the roster"), std::string::npos) << book.err;
   Put(work_.Path() / "book.csv", book.out);
-  Put(work_.Path() / "read.py",
-      "import csv, sys\n"
-      "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
-      "    for row in csv.reader(f, strict=True):\n"
-      "        print('|'.join(row))\n");
-  std::FILE* pipe = popen(
-      ("python3 '" + (work_.Path() / "read.py").string() + "' '" + (work_.Path() / "book.csv").string() + "'").c_str(),
-      "r");
-  std::string rows;
-  char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) rows.append(buffer, got);
-  EXPECT_EQ(pclose(pipe), 0);
+  const std::string rows = PythonOutput(work_.Path() / "read.py",
+                                        "import csv, sys\n"
+                                        "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                                        "    for row in csv.reader(f, strict=True):\n"
+                                        "        print('|'.join(row))\n",
+                                        work_.Path() / "book.csv");
   // The exam posed two questions in all: SMITH solved one of them, JONES one, BROWN (unrostered) is left out.
   EXPECT_EQ(rows,
             "ID number|Email address|Full name|Spring|Spring (feedback)\n"

@@ -9,6 +9,7 @@
 
 #include "admin/CsvText.h"
 #include "tests/support/AdminProcess.h"
+#include "tests/support/CommandOutput.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -72,12 +73,7 @@ TEST(CsvField, NoFieldOfTheReportStartsAFormula) {
             "            if field.startswith(\"'\") and field[1:2] not in ('=', '+', '-', '@', '\\t', '\\r'):\n"
             "                print('needless mark:', repr(field))\n"
             "print(fields > 20, sum(1 for _ in open(sys.argv[1], encoding='utf-8')))\n");
-  const std::string command = "cd '" + dir.Path().string() + "' && python3 check.py report.csv";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  std::string said;
-  char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) said.append(buffer, got);
-  EXPECT_EQ(pclose(pipe), 0);
+  const std::string said = CommandOutput("cd '" + dir.Path().string() + "' && python3 check.py report.csv");
   EXPECT_EQ(said, "True 3\n") << result.out;
   // The neutralised texts are still all there.
   for (const char* kept : {"'=HYPERLINK", "| =2+5+cmd", "| -5", "'@SUM(A1:A9)", "'=EVIL,", "'@SUM,", "'=1+1"})

@@ -16,6 +16,7 @@
 
 #include "tests/shell/ExamScreen.h"
 #include "tests/support/AdminProcess.h"
+#include "tests/support/CommandOutput.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -171,15 +172,6 @@ void RunSecondDay(const fs::path& seat) {
   fs::copy(exam.dir.Path() / "BRAVO.GDX", seat / "BRAVO.GDX", fs::copy_options::overwrite_existing);
 }
 
-std::string Output(const std::string& command) {
-  std::FILE* pipe = popen(command.c_str(), "r");
-  std::string text;
-  char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, got);
-  EXPECT_EQ(pclose(pipe), 0) << command << "\n" << text;
-  return text;
-}
-
 // Lines of "key<TAB>value" pairs that a Python program printed.
 std::map<std::string, std::string> Pairs(const std::string& text) {
   std::map<std::string, std::string> pairs;
@@ -189,11 +181,6 @@ std::map<std::string, std::string> Pairs(const std::string& text) {
     if (tab != std::string::npos) pairs[line.substr(0, tab)] = line.substr(tab + 1);
   }
   return pairs;
-}
-
-std::string Python(const fs::path& dir, const std::string& program, const fs::path& file) {
-  WriteFile(dir / "read.py", program);
-  return Output("python3 '" + (dir / "read.py").string() + "' '" + file.string() + "'");
 }
 
 constexpr char kJsonFigures[] =
@@ -295,7 +282,8 @@ TempDir* QuestionReport::room_ = nullptr;
 TEST_F(QuestionReport, JsonFiguresEqualThoseWorkedOutByHand) {
   const AdminResult result = Report({"--by", "question", "--format", "json"}, room_->Path());
   ASSERT_EQ(result.exit, 0) << result.err;
-  const std::map<std::string, std::string> got = Pairs(Python(out_.Path(), kJsonFigures, Saved("r.json", result.out)));
+  const std::map<std::string, std::string> got =
+      Pairs(PythonOutput(out_.Path() / "read.py", kJsonFigures, Saved("r.json", result.out)));
   EXPECT_EQ(got.at("notice"), "None");
   EXPECT_EQ(got.at("students"), std::to_string(kRoom.size()));
   for (const auto& [file, hand] : ByHand()) {
@@ -334,7 +322,8 @@ TEST_F(QuestionReport, LogsWithoutTheFileLineGroupByMaskedText) {
   WriteFile(old.Path() / "TWO.GD$", b);
   const AdminResult result = Report({"--by", "question", "--format", "json"}, old.Path());
   ASSERT_EQ(result.exit, 0) << result.err;
-  const std::map<std::string, std::string> got = Pairs(Python(out_.Path(), kJsonFigures, Saved("o.json", result.out)));
+  const std::map<std::string, std::string> got =
+      Pairs(PythonOutput(out_.Path() / "read.py", kJsonFigures, Saved("o.json", result.out)));
   const std::string key = "A circle of radius # cm";
   EXPECT_EQ(got.at(key + ".posed"), "2");
   EXPECT_EQ(got.at(key + ".groupedBy"), "text");
@@ -359,7 +348,8 @@ constexpr char kCsvRows[] =
 TEST_F(QuestionReport, CsvHasOneRowPerQuestion) {
   const AdminResult result = Report({"--by", "question", "--format", "csv"}, room_->Path());
   ASSERT_EQ(result.exit, 0) << result.err;
-  const std::map<std::string, std::string> got = Pairs(Python(out_.Path(), kCsvRows, Saved("r.csv", result.out)));
+  const std::map<std::string, std::string> got =
+      Pairs(PythonOutput(out_.Path() / "read.py", kCsvRows, Saved("r.csv", result.out)));
   EXPECT_EQ(got.at("rows"), "3");
   for (const auto& [file, hand] : ByHand()) {
     EXPECT_EQ(got.at(file + ".posed"), std::to_string(hand.posed));
@@ -377,12 +367,12 @@ TEST_F(QuestionReport, CsvCellsFromTheLogCannotBeFormulas) {
             "11AM,  1 minutes:A:1\r\n");
   const AdminResult result = Report({"--by", "question", "--format", "csv"}, old.Path());
   ASSERT_EQ(result.exit, 0) << result.err;
-  WriteFile(out_.Path() / "read.py",
-            "import csv, sys\n"
-            "for r in csv.DictReader(open(sys.argv[1], newline='', encoding='utf-8'), strict=True):\n"
-            "    print(r['question'] + '\\t' + r['question_text'])\n");
   const std::string text =
-      Output("python3 '" + (out_.Path() / "read.py").string() + "' '" + Saved("f.csv", result.out).string() + "'");
+      PythonOutput(out_.Path() / "read.py",
+                   "import csv, sys\n"
+                   "for r in csv.DictReader(open(sys.argv[1], newline='', encoding='utf-8'), strict=True):\n"
+                   "    print(r['question'] + '\\t' + r['question_text'])\n",
+                   Saved("f.csv", result.out));
   EXPECT_EQ(text, "'=HYPERLINK(\"http://x\",\"y\")\t'=HYPERLINK(\"http://x\",\"y\")\n");
 }
 
@@ -394,7 +384,7 @@ std::string Chromium(const fs::path& profile, const std::string& what, const fs:
       "--disable-component-update --disable-sync --user-data-dir='" +
       profile.string() + "'";
   if (geteuid() == 0) command += " --no-sandbox";
-  return Output(command + " " + what + " 'file://" + page.string() + "' 2>/dev/null");
+  return CommandOutput(command + " " + what + " 'file://" + page.string() + "' 2>/dev/null");
 }
 
 // The numbers of the page's question table: "FILE.KEY value" lines.
@@ -422,12 +412,13 @@ TEST_F(QuestionReport, PageInChromiumShowsTheJsonNumbersAndRunsNothing) {
   const fs::path html = Saved("report.html", page.out);
   TempDir profile;
   const std::string dom = Chromium(profile.Path(), "--dump-dom", html);
-  const std::map<std::string, std::string> shown = Pairs(Python(out_.Path(), kDomNumbers, Saved("dom.html", dom)));
+  const std::map<std::string, std::string> shown =
+      Pairs(PythonOutput(out_.Path() / "read.py", kDomNumbers, Saved("dom.html", dom)));
   EXPECT_EQ(shown.at("script"), "0");
   EXPECT_EQ(shown.at("img"), "0");
   const AdminResult json = Report({"--by", "question", "--format", "json"}, room_->Path());
   const std::map<std::string, std::string> figures =
-      Pairs(Python(out_.Path(), kJsonFigures, Saved("r.json", json.out)));
+      Pairs(PythonOutput(out_.Path() / "read.py", kJsonFigures, Saved("r.json", json.out)));
   for (const auto& [file, hand] : ByHand()) {
     SCOPED_TRACE(file);
     EXPECT_EQ(figures.at(file + ".facility"), hand.facility);

@@ -13,6 +13,7 @@
 #include "tests/admin/SeatRuns.h"
 #include "tests/shell/ExamScreen.h"
 #include "tests/support/AdminProcess.h"
+#include "tests/support/CommandOutput.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -27,16 +28,7 @@ constexpr char kHard[] =
 
 // Output of a Python program given the file's path; rows split at \x1e, fields at \x1f.
 Rows RunPython(const std::string& program, const fs::path& file) {
-  const fs::path script = file.parent_path() / "read.py";
-  std::FILE* out = std::fopen(script.c_str(), "w");
-  std::fputs(program.c_str(), out);
-  std::fclose(out);
-  const std::string command = "python3 '" + script.string() + "' '" + file.string() + "'";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  std::string text;
-  char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, got);
-  EXPECT_EQ(pclose(pipe), 0) << text;
+  const std::string text = PythonOutput(file.parent_path() / "read.py", program, file);
   Rows rows;
   std::size_t start = 0;
   for (std::size_t end; (end = text.find('\x1e', start)) != std::string::npos; start = end + 1) {
