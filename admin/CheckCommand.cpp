@@ -33,7 +33,6 @@ struct CheckCall {
 
 // The call, or why it is wrong.
 std::variant<CheckCall, std::string> ReadCall(const ParsedArgs& parsed) {
-  if (parsed.operands.empty()) return std::string("missing operand");
   CheckCall call;
   call.Files = parsed.operands;
   call.Json = parsed.options.contains("--json");
@@ -79,6 +78,7 @@ int RunCheck(const std::vector<std::string>& args) {
   const std::optional<ParsedArgs> parsed = ParseArgs(args, {"--draws", "--seed"}, {"--json"});
   if (!parsed) return UsageError(kCheckUsage);
   if (const std::optional<int> answered = AnswerHelpOrVersion(*parsed, kCheckUsage)) return *answered;
+  if (const std::optional<int> refused = RefuseOperandCount(*parsed, 1, SIZE_MAX, kCheckUsage)) return *refused;
   const std::variant<CheckCall, std::string> read = ReadCall(*parsed);
   if (const auto* reason = std::get_if<std::string>(&read)) return UsageError(kCheckUsage, *reason);
   const CheckCall* call = &std::get<CheckCall>(read);
