@@ -214,22 +214,10 @@ const char* VerdictName(const AnswerVerdict& v) {
 
 std::string JsonMoment(const LogMoment& at) { return "\"" + MomentText(at.minutes, 'T') + "\""; }
 
-std::string JsonString(std::string_view cp437) {
-  std::string text;
-  AppendJsonString(text, cp437);
-  return text;
-}
-
-std::string JsonUtf8(std::string_view utf8) {
-  std::string text;
-  AppendJsonUtf8String(text, utf8);
-  return text;
-}
-
 std::string JsonStudent(const LogResults& r, const StudentOutcomes& outcomes) {
   const std::string in = "    ";
-  std::string text = "{\"student\": " + JsonUtf8(StudentNameText(r.report.student)) +
-                     ", \"path\": " + JsonUtf8(FileNameText(r.report.path)) +
+  std::string text = "{\"student\": " + JsonUtf8String(StudentNameText(r.report.student)) +
+                     ", \"path\": " + JsonUtf8String(FileNameText(r.report.path)) +
                      ", \"questionsSolved\": " + std::to_string(outcomes.solved) + ", \"attempts\": [";
   const std::vector<QuestionAttempt>& attempts = r.report.log.attempts;
   for (std::size_t a = 0; a < attempts.size(); ++a) {
