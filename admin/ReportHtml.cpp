@@ -352,8 +352,10 @@ class HtmlWriter final : public ReportWriter {
     std::vector<Bar> facility;
     std::vector<std::string> labels;
     std::vector<std::vector<double>> minutes;
+    std::vector<QuestionFigures> figures;
+    figures.reserve(questions.size());
     for (std::size_t q = 0; q < questions.size(); ++q) {
-      const QuestionFigures f = FiguresOf(questions[q]);
+      const QuestionFigures& f = figures.emplace_back(FiguresOf(questions[q]));
       const std::string label = QuestionLabel(q) + " " + HtmlText(questions[q].key.name);
       facility.push_back({label, f.facility,
                           Number(f.facility * 100, 0) + "% (" + std::to_string(questions[q].solved) + " of " +
@@ -376,13 +378,13 @@ class HtmlWriter final : public ReportWriter {
         "scope='col'>Discrimination</th></tr></thead><tbody>\n";
     for (std::size_t q = 0; q < questions.size(); ++q) {
       const QuestionTotals& t = questions[q];
-      const QuestionFigures f = FiguresOf(t);
+      const QuestionFigures& f = figures[q];
       table += "<tr data-question='" + HtmlText(t.key.name) + "'><td>" + QuestionLabel(q) + "</td><td>" +
                HtmlText(t.key.name) + (t.key.byText ? "" : "<br><small>" + HtmlText(t.question) + "</small>") +
                "</td><td class='n' data-k='posed'>" + std::to_string(t.posed) + "</td><td class='n' data-k='solved'>" +
                std::to_string(t.solved) + "</td><td class='n' data-k='facility'>" + Number(f.facility, 2) +
                "</td><td class='n'>" + std::to_string(t.solvedAtFirstAnswer) + "</td><td class='n'>" +
-               std::to_string(t.attempts) + "</td><td class='n'>" + std::to_string(t.gaveUp) + "</td><td class='n'>" +
+               std::to_string(t.attempts) + "</td><td class='n'>" + std::to_string(t.GaveUp()) + "</td><td class='n'>" +
                Percent(t.helped, t.attempts) + "</td><td class='n'>" + Optional(f.medianAnswersToSolve, 1) +
                "</td><td class='n'>" + Optional(f.medianMinutesToSolve, 1) + "</td><td class='n'>" +
                Optional(f.upperQuartileMinutesToSolve, 1) + "</td><td class='n' data-k='discrimination'>" +

@@ -103,7 +103,7 @@ class QuestionTableWriter final : public ReportWriter {
                                               Fixed(f.facility, 2),
                                               std::to_string(q.solvedAtFirstAnswer),
                                               std::to_string(q.attempts),
-                                              std::to_string(q.gaveUp),
+                                              std::to_string(q.GaveUp()),
                                               Fixed(f.medianAnswersToSolve, 1),
                                               Fixed(f.medianMinutesToSolve, 1),
                                               Fixed(f.upperQuartileMinutesToSolve, 1),
@@ -180,7 +180,7 @@ class QuestionCsvWriter final : public ReportWriter {
                           Fixed(f.facility, 3),
                           std::to_string(q.solvedAtFirstAnswer),
                           std::to_string(q.attempts),
-                          std::to_string(q.gaveUp),
+                          std::to_string(q.GaveUp()),
                           Fixed(f.helpShare, 3),
                           Fixed(f.medianAnswersToSolve, 1),
                           Fixed(f.medianMinutesToSolve, 1),
@@ -246,7 +246,7 @@ std::string JsonQuestion(const QuestionTotals& q) {
       ", \"text\": " + JsonString(q.question) + ", \"studentsPosed\": " + std::to_string(q.posed) +
       ", \"studentsSolved\": " + std::to_string(q.solved) + ", \"facility\": " + JsonNumber(f.facility) +
       ", \"solvedAtFirstAnswer\": " + std::to_string(q.solvedAtFirstAnswer) +
-      ", \"attempts\": " + std::to_string(q.attempts) + ", \"gaveUp\": " + std::to_string(q.gaveUp) +
+      ", \"attempts\": " + std::to_string(q.attempts) + ", \"gaveUp\": " + std::to_string(q.GaveUp()) +
       ", \"helpShare\": " + JsonNumber(f.helpShare) +
       ", \"medianAnswersToSolve\": " + JsonNumber(f.medianAnswersToSolve) +
       ", \"medianMinutesToSolve\": " + JsonNumber(f.medianMinutesToSolve) +
