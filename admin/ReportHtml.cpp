@@ -10,6 +10,7 @@
 #include "admin/FileNameText.h"
 #include "admin/MarkupText.h"
 #include "admin/QuestionTally.h"
+#include "admin/ReportText.h"
 
 namespace {
 
@@ -59,8 +60,6 @@ details summary { cursor: default; }
 </head>
 <body>
 )";
-
-void Print(std::FILE* out, const std::string& text) { std::fwrite(text.data(), 1, text.size(), out); }
 
 std::string Number(double value, int decimals) {
   char text[32];

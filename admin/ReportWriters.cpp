@@ -8,23 +8,18 @@
 #include "admin/JsonText.h"
 #include "admin/QuestionTally.h"
 #include "admin/ReportHtml.h"
+#include "admin/ReportText.h"
 #include "admin/ReportWriter.h"
 #include "admin/TableText.h"
 #include "textutil/Cp437.h"
 
 namespace {
 
-void Print(std::FILE* out, const std::string& text) { std::fwrite(text.data(), 1, text.size(), out); }
-
 std::string Fixed(const std::optional<double>& value, int decimals) {
   if (!value) return "";
   char text[32];
   std::snprintf(text, sizeof text, "%.*f", decimals, *value);
   return text;
-}
-
-std::string Counted(std::size_t count, const std::string& noun) {
-  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
 std::string Percent(std::size_t part, std::size_t whole) {
