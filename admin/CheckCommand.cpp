@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -33,7 +32,6 @@ struct CheckCall {
 
 // The call, or why it is wrong.
 std::variant<CheckCall, std::string> ReadCall(const ParsedArgs& parsed) {
-  if (parsed.operands.empty()) return std::string("missing operand");
   CheckCall call;
   call.Files = parsed.operands;
   call.Json = parsed.options.contains("--json");
@@ -47,14 +45,6 @@ std::variant<CheckCall, std::string> ReadCall(const ParsedArgs& parsed) {
   if (!seed) return InvalidSeed(parsed);
   call.Seed = *seed;
   return call;
-}
-
-const char* SeverityName(Severity level) { return level == Severity::Error ? "error" : "warning"; }
-
-std::string JsonString(std::string_view cp437) {
-  std::string json;
-  AppendJsonString(json, cp437);
-  return json;
 }
 
 std::string JsonFinding(const std::string& file, const Finding& finding) {
@@ -79,6 +69,7 @@ int RunCheck(const std::vector<std::string>& args) {
   const std::optional<ParsedArgs> parsed = ParseArgs(args, {"--draws", "--seed"}, {"--json"});
   if (!parsed) return UsageError(kCheckUsage);
   if (const std::optional<int> answered = AnswerHelpOrVersion(*parsed, kCheckUsage)) return *answered;
+  if (const std::optional<int> refused = RefuseOperandCount(*parsed, 1, SIZE_MAX, kCheckUsage)) return *refused;
   const std::variant<CheckCall, std::string> read = ReadCall(*parsed);
   if (const auto* reason = std::get_if<std::string>(&read)) return UsageError(kCheckUsage, *reason);
   const CheckCall* call = &std::get<CheckCall>(read);
@@ -107,9 +98,10 @@ int RunCheck(const std::vector<std::string>& args) {
     if (!call->Json) std::printf("%s\n", FindingSummary(file, *findings, call->Draws).c_str());
   }
   if (call->Json) {
-    std::printf("[");
-    for (std::size_t i = 0; i < json.size(); ++i) std::printf("%s\n  %s", i == 0 ? "" : ",", json[i].c_str());
-    std::printf("%s]\n", json.empty() ? "" : "\n");
+    JsonListStream list(stdout, "");
+    for (const std::string& item : json) list.Item(item);
+    list.Close();
+    std::putchar('\n');
   }
   if (unreadable) return kNoInputExit;
   return errorFound ? kErrorFoundExit : 0;

@@ -4,8 +4,6 @@
 
 namespace {
 
-const char* SeverityName(Severity level) { return level == Severity::Error ? "error" : "warning"; }
-
 std::string Share(double fraction, int draws) {
   if (fraction >= 1) return " (at every draw)";
   char text[64];
@@ -20,6 +18,8 @@ std::string FivePointShare(const Finding& finding) {
 }
 
 }  // namespace
+
+const char* SeverityName(Severity level) { return level == Severity::Error ? "error" : "warning"; }
 
 std::string FindingLine(const std::string& file, const Finding& finding, int draws) {
   const std::string where = finding.Line > 0 ? file + ":" + std::to_string(finding.Line) : file;

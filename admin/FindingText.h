@@ -5,6 +5,9 @@
 
 #include "admin/QuestionCheck.h"
 
+// "error" or "warning".
+const char* SeverityName(Severity level);
+
 // A finding of exam-admin check as it prints it:
 // "FILE:LINE: error: text (at 0.2% of 1000 draws) [code]".
 std::string FindingLine(const std::string& file, const Finding& finding, int draws);

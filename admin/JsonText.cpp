@@ -25,6 +25,12 @@ void AppendJsonString(std::string& out, std::string_view cp437) {
   out += '"';
 }
 
+std::string JsonString(std::string_view cp437) {
+  std::string json;
+  AppendJsonString(json, cp437);
+  return json;
+}
+
 void JsonListStream::Item(const std::string& text) {
   const std::string start = (any_ ? ",\n" : "[\n") + indent_ + "  ";
   std::fwrite(start.data(), 1, start.size(), out_);
@@ -57,4 +63,10 @@ void AppendJsonUtf8String(std::string& out, std::string_view utf8) {
     }
   }
   out += '"';
+}
+
+std::string JsonUtf8String(std::string_view utf8) {
+  std::string json;
+  AppendJsonUtf8String(json, utf8);
+  return json;
 }

@@ -6,9 +6,10 @@
 #include <string_view>
 #include <utility>
 
-// Appends a code page 437 text as a JSON string: quotes and backslashes
+// A code page 437 text as a JSON string, appended or returned: quotes and backslashes
 // escaped, control characters as \u escapes, the rest in UTF-8.
 void AppendJsonString(std::string& out, std::string_view cp437);
+std::string JsonString(std::string_view cp437);
 
 // A JSON list written item by item as it is made: "[]" when it stays
 // empty, else one item a line, `indent` being the list's own.
@@ -28,3 +29,4 @@ class JsonListStream {
 std::string JsonNumber(const std::optional<double>& value);
 // The same for a text that is UTF-8 already.
 void AppendJsonUtf8String(std::string& out, std::string_view utf8);
+std::string JsonUtf8String(std::string_view utf8);

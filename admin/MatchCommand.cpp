@@ -34,8 +34,6 @@ struct MatchRequest {
 
 // The request, or why the call is wrong.
 std::variant<MatchRequest, std::string> ReadRequest(const ParsedArgs& parsed) {
-  if (parsed.operands.size() < 2) return std::string("missing operand");
-  if (parsed.operands.size() > 2) return "extra operand " + parsed.operands[2];
   MatchRequest request;
   request.Expected = parsed.operands[0];
   request.Answer = UpperCaseText(parsed.operands[1]);
@@ -84,6 +82,7 @@ int RunMatch(const std::vector<std::string>& args) {
   const std::optional<ParsedArgs> parsed = ParseArgs(args, {"--letter", "--tolerance", "--seed", "--points"});
   if (!parsed) return UsageError(kMatchUsage);
   if (const std::optional<int> answered = AnswerHelpOrVersion(*parsed, kMatchUsage)) return *answered;
+  if (const std::optional<int> refused = RefuseOperandCount(*parsed, 2, 2, kMatchUsage)) return *refused;
   const std::variant<MatchRequest, std::string> read = ReadRequest(*parsed);
   if (const auto* reason = std::get_if<std::string>(&read)) return UsageError(kMatchUsage, *reason);
   const MatchRequest* request = &std::get<MatchRequest>(read);

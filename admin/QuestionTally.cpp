@@ -98,8 +98,8 @@ StudentOutcomes QuestionTally::Add(const ReadGradeLog& log, const std::vector<st
   for (std::size_t a = 0; a < log.attempts.size(); ++a) {
     const QuestionAttempt& attempt = log.attempts[a];
     const std::size_t index = IndexOf(attempt);
-    attemptsByText_ += KeyOf(attempt).byText ? 1 : 0;
     QuestionTotals& totals = questions_[index];
+    attemptsByText_ += totals.key.byText ? 1 : 0;
     Seen& student = seen[index];
     ++totals.attempts;
     student.solved = student.solved || attempt.solved.has_value();
@@ -108,8 +108,6 @@ StudentOutcomes QuestionTally::Add(const ReadGradeLog& log, const std::vector<st
     if (attempt.solved) {
       totals.answersToSolve.push_back(attempt.answers.size());
       totals.minutesToSolve.push_back(attempt.solved->minutes - attempt.posed.minutes);
-    } else {
-      ++totals.gaveUp;
     }
     const std::vector<ErrorLine> lines = ErrorLinesOf(attempt.loadedLines);
     for (std::size_t i = totals.errorLines.size(); i < lines.size(); ++i) totals.errorLines.push_back({lines[i], 0});

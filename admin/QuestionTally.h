@@ -42,7 +42,6 @@ struct QuestionTotals {
   std::size_t solved = 0;
   std::size_t solvedAtFirstAnswer = 0;
   std::size_t attempts = 0;
-  std::size_t gaveUp = 0;  // attempts that ended unsolved
   std::size_t helped = 0;  // attempts with help
   std::size_t wrongAnswers = 0;
   std::size_t refusedAnswers = 0;
@@ -52,6 +51,8 @@ struct QuestionTotals {
   std::vector<std::size_t> answersToSolve;             // per solved attempt
   std::vector<std::int64_t> minutesToSolve;            // per solved attempt
   std::vector<std::pair<bool, std::size_t>> students;  // per student posed: solved it, other questions solved
+  // Attempts that ended unsolved.
+  std::size_t GaveUp() const { return attempts - minutesToSolve.size(); }
 };
 
 struct Discrimination {

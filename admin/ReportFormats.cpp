@@ -7,6 +7,7 @@
 #include "admin/CsvText.h"
 #include "admin/FileNameText.h"
 #include "admin/JsonText.h"
+#include "admin/ReportText.h"
 #include "admin/TableText.h"
 #include "textutil/Cp437.h"
 
@@ -21,10 +22,6 @@ std::string MomentAfter(const LogMoment& at, const LogMoment& day) {
   const std::string text = MomentText(at.minutes);
   const bool sameDay = text.substr(0, 10) == MomentText(day.minutes).substr(0, 10);
   return (sameDay ? text.substr(11) : text.substr(5)) + (at.guessed ? kGuessMark : ' ');
-}
-
-std::string Counted(std::size_t count, const std::string& noun) {
-  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
 std::string Duration(std::int64_t minutes) {
@@ -48,8 +45,6 @@ bool AnyGuessed(const QuestionAttempt& a) {
 bool AllMarked(const ReadGradeLog& log) {
   return std::all_of(log.sessions.begin(), log.sessions.end(), [](const LogSession& s) { return s.commentsMarked; });
 }
-
-void Print(std::FILE* out, const std::string& text) { std::fwrite(text.data(), 1, text.size(), out); }
 
 // --- CSV
 

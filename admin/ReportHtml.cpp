@@ -10,6 +10,7 @@
 #include "admin/FileNameText.h"
 #include "admin/MarkupText.h"
 #include "admin/QuestionTally.h"
+#include "admin/ReportText.h"
 
 namespace {
 
@@ -60,8 +61,6 @@ details summary { cursor: default; }
 <body>
 )";
 
-void Print(std::FILE* out, const std::string& text) { std::fwrite(text.data(), 1, text.size(), out); }
-
 std::string Number(double value, int decimals) {
   char text[32];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
@@ -98,6 +97,7 @@ CellLook LookOf(Outcome outcome) {
   return {"·", "o", "not posed"};
 }
 
+// Not fileio's DirectoryOf: a log at "/" shows an empty directory here, as it always has.
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
@@ -112,13 +112,10 @@ struct OverviewRow {
   std::size_t solved = 0;
 };
 
-// "09:05": the time of a moment, as MomentText writes it after the date.
+// "09:05": the time of a moment; MomentText ends with it whatever digits its year has.
 std::string ClockText(std::int64_t minutes) {
-  constexpr std::int64_t kDay = std::int64_t{24} * 60;
-  const std::int64_t ofDay = ((minutes % kDay) + kDay) % kDay;
-  const char text[] = {static_cast<char>('0' + ofDay / 600), static_cast<char>('0' + ofDay / 60 % 10), ':',
-                       static_cast<char>('0' + ofDay % 60 / 10), static_cast<char>('0' + ofDay % 10)};
-  return {text, sizeof text};
+  const std::string moment = MomentText(minutes);
+  return moment.substr(moment.size() - 5);
 }
 
 std::string Id(std::size_t n) { return "st" + std::to_string(n); }
@@ -129,6 +126,13 @@ constexpr int kChartWidth = 900;
 constexpr int kLabelWidth = 220;
 constexpr int kBarHeight = 22;
 
+// An image of the chart's width, labelled by its title (escaped).
+std::string SvgStart(const std::string& id, int height, const std::string& title) {
+  return "<svg role='img' aria-labelledby='" + id + "' width='" + std::to_string(kChartWidth) + "' height='" +
+         std::to_string(height) + "' viewBox='0 0 " + std::to_string(kChartWidth) + " " + std::to_string(height) +
+         "'><title id='" + id + "'>" + title + "</title>";
+}
+
 struct Bar {
   std::string label;  // escaped
   double share = 0;   // 0 to 1
@@ -138,9 +142,7 @@ struct Bar {
 std::string BarChart(const std::string& id, const std::string& title, const std::vector<Bar>& bars) {
   const int height = static_cast<int>(bars.size()) * kBarHeight + 24;
   const int room = kChartWidth - kLabelWidth - 130;
-  std::string svg = "<svg role='img' aria-labelledby='" + id + "' width='" + std::to_string(kChartWidth) +
-                    "' height='" + std::to_string(height) + "' viewBox='0 0 " + std::to_string(kChartWidth) + " " +
-                    std::to_string(height) + "'><title id='" + id + "'>" + title + "</title>";
+  std::string svg = SvgStart(id, height, title);
   for (int tick = 0; tick <= 4; ++tick) {
     const int x = kLabelWidth + room * tick / 4;
     svg += "<line x1='" + std::to_string(x) + "' y1='0' x2='" + std::to_string(x) + "' y2='" +
@@ -169,9 +171,7 @@ std::string BoxChart(const std::string& id, const std::string& title, const std:
   const int height = static_cast<int>(labels.size()) * kBarHeight + 24;
   const int room = kChartWidth - kLabelWidth - 40;
   const auto x = [&](double v) { return std::to_string(kLabelWidth + static_cast<int>(std::lround(v / most * room))); };
-  std::string svg = "<svg role='img' aria-labelledby='" + id + "' width='" + std::to_string(kChartWidth) +
-                    "' height='" + std::to_string(height) + "' viewBox='0 0 " + std::to_string(kChartWidth) + " " +
-                    std::to_string(height) + "'><title id='" + id + "'>" + title + "</title>";
+  std::string svg = SvgStart(id, height, title);
   for (int tick = 0; tick <= 4; ++tick) {
     const double v = most * tick / 4;
     svg += "<line x1='" + x(v) + "' y1='0' x2='" + x(v) + "' y2='" + std::to_string(height - 18) +
@@ -265,7 +265,7 @@ class HtmlWriter final : public ReportWriter {
     for (const std::size_t i : order) {
       const OverviewRow& row = rows_[i];
       std::string line;
-      if (bySeat && (line.empty() && row.directory != seat)) {
+      if (bySeat && row.directory != seat) {
         seat = row.directory;
         line += "<tr class='seat'><th colspan='" + std::to_string(count + 2) + "'>" +
                 MarkupEscaped(FileNameText(seat)) + "</th></tr>";
@@ -351,8 +351,10 @@ class HtmlWriter final : public ReportWriter {
     std::vector<Bar> facility;
     std::vector<std::string> labels;
     std::vector<std::vector<double>> minutes;
+    std::vector<QuestionFigures> figures;
+    figures.reserve(questions.size());
     for (std::size_t q = 0; q < questions.size(); ++q) {
-      const QuestionFigures f = FiguresOf(questions[q]);
+      const QuestionFigures& f = figures.emplace_back(FiguresOf(questions[q]));
       const std::string label = QuestionLabel(q) + " " + HtmlText(questions[q].key.name);
       facility.push_back({label, f.facility,
                           Number(f.facility * 100, 0) + "% (" + std::to_string(questions[q].solved) + " of " +
@@ -375,13 +377,13 @@ class HtmlWriter final : public ReportWriter {
         "scope='col'>Discrimination</th></tr></thead><tbody>\n";
     for (std::size_t q = 0; q < questions.size(); ++q) {
       const QuestionTotals& t = questions[q];
-      const QuestionFigures f = FiguresOf(t);
+      const QuestionFigures& f = figures[q];
       table += "<tr data-question='" + HtmlText(t.key.name) + "'><td>" + QuestionLabel(q) + "</td><td>" +
                HtmlText(t.key.name) + (t.key.byText ? "" : "<br><small>" + HtmlText(t.question) + "</small>") +
                "</td><td class='n' data-k='posed'>" + std::to_string(t.posed) + "</td><td class='n' data-k='solved'>" +
                std::to_string(t.solved) + "</td><td class='n' data-k='facility'>" + Number(f.facility, 2) +
                "</td><td class='n'>" + std::to_string(t.solvedAtFirstAnswer) + "</td><td class='n'>" +
-               std::to_string(t.attempts) + "</td><td class='n'>" + std::to_string(t.gaveUp) + "</td><td class='n'>" +
+               std::to_string(t.attempts) + "</td><td class='n'>" + std::to_string(t.GaveUp()) + "</td><td class='n'>" +
                Percent(t.helped, t.attempts) + "</td><td class='n'>" + Optional(f.medianAnswersToSolve, 1) +
                "</td><td class='n'>" + Optional(f.medianMinutesToSolve, 1) + "</td><td class='n'>" +
                Optional(f.upperQuartileMinutesToSolve, 1) + "</td><td class='n' data-k='discrimination'>" +
@@ -514,12 +516,13 @@ class HtmlWriter final : public ReportWriter {
     };
     const std::string id = row.anchor + "-s" + std::to_string(s + 1);
     std::string svg =
-        "<figure><svg role='img' aria-labelledby='" + id + "' width='" + std::to_string(kChartWidth) +
-        "' height='70' viewBox='0 0 " + std::to_string(kChartWidth) + " 70'><title id='" + id + "'>Session of " +
-        MarkupEscaped(StudentNameText(r.report.student)) + " from " + MomentText(start) + " to " +
-        MomentText(session.lastLine.minutes) + " on a time line</title><line x1='" + std::to_string(kLeft) +
-        "' y1='34' x2='" + std::to_string(kLeft + kRoom) + "' y2='34' stroke='#555'/>" +
-        text(0, 38, ClockText(start), "start") + text(kLeft + kRoom + 6, 38, ClockText(start + span), "start");
+        "<figure>" +
+        SvgStart(id, 70,
+                 "Session of " + MarkupEscaped(StudentNameText(r.report.student)) + " from " + MomentText(start) +
+                     " to " + MomentText(session.lastLine.minutes) + " on a time line") +
+        "<line x1='" + std::to_string(kLeft) + "' y1='34' x2='" + std::to_string(kLeft + kRoom) +
+        "' y2='34' stroke='#555'/>" + text(0, 38, ClockText(start), "start") +
+        text(kLeft + kRoom + 6, 38, ClockText(start + span), "start");
     for (int tick = 1; tick < 10; ++tick)
       svg += "<line x1='" + std::to_string(kLeft + kRoom * tick / 10) + "' y1='31' x2='" +
              std::to_string(kLeft + kRoom * tick / 10) + "' y2='37' stroke='#999'/>";

@@ -8,23 +8,18 @@
 #include "admin/JsonText.h"
 #include "admin/QuestionTally.h"
 #include "admin/ReportHtml.h"
+#include "admin/ReportText.h"
 #include "admin/ReportWriter.h"
 #include "admin/TableText.h"
 #include "textutil/Cp437.h"
 
 namespace {
 
-void Print(std::FILE* out, const std::string& text) { std::fwrite(text.data(), 1, text.size(), out); }
-
 std::string Fixed(const std::optional<double>& value, int decimals) {
   if (!value) return "";
   char text[32];
   std::snprintf(text, sizeof text, "%.*f", decimals, *value);
   return text;
-}
-
-std::string Counted(std::size_t count, const std::string& noun) {
-  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
 std::string Percent(std::size_t part, std::size_t whole) {
@@ -103,7 +98,7 @@ class QuestionTableWriter final : public ReportWriter {
                                               Fixed(f.facility, 2),
                                               std::to_string(q.solvedAtFirstAnswer),
                                               std::to_string(q.attempts),
-                                              std::to_string(q.gaveUp),
+                                              std::to_string(q.GaveUp()),
                                               Fixed(f.medianAnswersToSolve, 1),
                                               Fixed(f.medianMinutesToSolve, 1),
                                               Fixed(f.upperQuartileMinutesToSolve, 1),
@@ -180,7 +175,7 @@ class QuestionCsvWriter final : public ReportWriter {
                           Fixed(f.facility, 3),
                           std::to_string(q.solvedAtFirstAnswer),
                           std::to_string(q.attempts),
-                          std::to_string(q.gaveUp),
+                          std::to_string(q.GaveUp()),
                           Fixed(f.helpShare, 3),
                           Fixed(f.medianAnswersToSolve, 1),
                           Fixed(f.medianMinutesToSolve, 1),
@@ -214,22 +209,10 @@ const char* VerdictName(const AnswerVerdict& v) {
 
 std::string JsonMoment(const LogMoment& at) { return "\"" + MomentText(at.minutes, 'T') + "\""; }
 
-std::string JsonString(std::string_view cp437) {
-  std::string text;
-  AppendJsonString(text, cp437);
-  return text;
-}
-
-std::string JsonUtf8(std::string_view utf8) {
-  std::string text;
-  AppendJsonUtf8String(text, utf8);
-  return text;
-}
-
 std::string JsonStudent(const LogResults& r, const StudentOutcomes& outcomes) {
   const std::string in = "    ";
-  std::string text = "{\"student\": " + JsonUtf8(StudentNameText(r.report.student)) +
-                     ", \"path\": " + JsonUtf8(FileNameText(r.report.path)) +
+  std::string text = "{\"student\": " + JsonUtf8String(StudentNameText(r.report.student)) +
+                     ", \"path\": " + JsonUtf8String(FileNameText(r.report.path)) +
                      ", \"questionsSolved\": " + std::to_string(outcomes.solved) + ", \"attempts\": [";
   const std::vector<QuestionAttempt>& attempts = r.report.log.attempts;
   for (std::size_t a = 0; a < attempts.size(); ++a) {
@@ -258,7 +241,7 @@ std::string JsonQuestion(const QuestionTotals& q) {
       ", \"text\": " + JsonString(q.question) + ", \"studentsPosed\": " + std::to_string(q.posed) +
       ", \"studentsSolved\": " + std::to_string(q.solved) + ", \"facility\": " + JsonNumber(f.facility) +
       ", \"solvedAtFirstAnswer\": " + std::to_string(q.solvedAtFirstAnswer) +
-      ", \"attempts\": " + std::to_string(q.attempts) + ", \"gaveUp\": " + std::to_string(q.gaveUp) +
+      ", \"attempts\": " + std::to_string(q.attempts) + ", \"gaveUp\": " + std::to_string(q.GaveUp()) +
       ", \"helpShare\": " + JsonNumber(f.helpShare) +
       ", \"medianAnswersToSolve\": " + JsonNumber(f.medianAnswersToSolve) +
       ", \"medianMinutesToSolve\": " + JsonNumber(f.medianMinutesToSolve) +
