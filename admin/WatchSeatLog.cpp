@@ -1,18 +1,10 @@
 #include "admin/WatchSeatLog.h"
 
-#include <algorithm>
-
 #include "gradelog/LogFormat.h"
-#include "textutil/TextHelpers.h"
 
 namespace {
 
 constexpr char kCtrlZ = 26;
-
-bool IsProgramEvent(std::string_view text, bool commentsMarked) {
-  return text == kAnswerHeader || text == kCorrectAnswer || text == kHelpRequested || text == kQuestionEnd ||
-         text == kAnswerEnd || (commentsMarked && text.starts_with(kCommentMark));
-}
 
 }  // namespace
 
@@ -64,8 +56,9 @@ void SeatLogReader::Event(int minute, std::string_view text) {
     commentsMarked_ = true;
     return;
   }
-  const bool questionLine = !IsProgramEvent(text, commentsMarked_);
-  if (questionLine && !inQuestionLines_) {
+  const bool questionLine = !IsProgramLine(text, commentsMarked_);
+  // A file without lines is posed by its name alone.
+  if (!inQuestionLines_ && (questionLine || text.starts_with(kQuestionFileMark))) {
     summary_.inQuestion = true;
     summary_.question.clear();
     summary_.answers = 0;
@@ -74,8 +67,7 @@ void SeatLogReader::Event(int minute, std::string_view text) {
   }
   inQuestionLines_ = questionLine;
   if (questionLine) {
-    if (summary_.question.empty() && UpperCaseText(text.substr(0, 2)) == "Q:")
-      summary_.question = std::string(text.substr(std::min(text.find_first_not_of(' ', 2), text.size())));
+    if (summary_.question.empty()) summary_.question = std::string(QuestionTextOfLine(text));
     return;
   }
   if (text == kAnswerHeader) {

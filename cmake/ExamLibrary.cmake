@@ -1,17 +1,13 @@
-# exam_library(NAME [DIR dir] [LIBS libs...] [PRIVATE_HEADERS headers...])
-# A static library of every .cpp directly in `dir` (an interface library while
-# the folder has none yet), linked publicly to `libs`. The name is the folder's
-# path with _ for /, and `dir` may be left out. Headers are included as
-# "dir/Name.h" from the repository root; which folder may include which is the
-# layering test's to check, from the graph these declarations write to
-# layers.json in the build tree. Private headers are for the folder's own
-# sources (and the tests) only.
+# exam_library(NAME [LIBS libs...] [PRIVATE_HEADERS headers...])
+# A static library of every .cpp directly in its folder (an interface library
+# while the folder has none yet), linked publicly to `libs`. The name is the
+# folder's path with _ for /. Headers are included as "dir/Name.h" from the
+# repository root; which folder may include which is the layering test's to
+# check, from the graph these declarations write to layers.json in the build
+# tree. Private headers are for the folder's own sources (and the tests) only.
 function(exam_library name)
-  cmake_parse_arguments(L "" "DIR" "LIBS;PRIVATE_HEADERS" ${ARGN})
+  cmake_parse_arguments(L "" "" "LIBS;PRIVATE_HEADERS" ${ARGN})
   string(REPLACE "_" "/" dir ${name})
-  if(L_DIR AND NOT L_DIR STREQUAL dir)
-    message(FATAL_ERROR "library ${name} must be named after its folder: ${L_DIR}")
-  endif()
   if(NOT IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${dir})
     message(FATAL_ERROR "library ${name} has no folder ${dir}")
   endif()

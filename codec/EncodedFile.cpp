@@ -19,6 +19,7 @@
 #include "fileio/FileIo.h"
 #include "fileio/OpenRegular.h"
 #include "fileio/ReplacementFile.h"
+#include "fileio/SameContent.h"
 #include "fileio/TextLineReader.h"
 #include "fileio/Wildcard.h"
 #include "textutil/Text.h"
@@ -50,8 +51,6 @@ CodecResult Abandon(Dialogs& dialogs, const std::string& text, CodecFailure fail
 UniqueFd OpenForReading(const std::string& name, struct stat& info) {
   return OpenRegularFile(name, O_RDONLY, 0, &info);
 }
-
-bool IsSameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 bool HasExtension(const std::string& name, std::string_view extension) {
   if (name.size() < extension.size()) return false;

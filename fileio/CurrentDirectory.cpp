@@ -4,6 +4,7 @@
 
 #include "fileio/DirectoryListing.h"
 #include "fileio/DirectorySync.h"
+#include "fileio/SameContent.h"
 #include "fileio/Syscalls.h"
 #include "fileio/UniqueFd.h"
 
@@ -19,8 +20,7 @@ bool StatDirectory(const std::string& name, struct stat& info) {
 bool LiesInCurrentDirectory(const std::string& path) {
   struct stat here {};
   struct stat there {};
-  return StatDirectory(".", here) && StatDirectory(DirectoryOf(path), there) && here.st_dev == there.st_dev &&
-         here.st_ino == there.st_ino;
+  return StatDirectory(".", here) && StatDirectory(DirectoryOf(path), there) && IsSameFile(here, there);
 }
 
 bool IsRegularFileHere(const std::string& name) {

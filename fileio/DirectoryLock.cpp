@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "fileio/FileIo.h"
 #include "fileio/OpenRegular.h"
 #include "fileio/Syscalls.h"
 
@@ -13,7 +14,7 @@ DirectoryLock::DirectoryLock() {
   if (!fd_.valid()) {
     error_ = errno;
     struct stat info {};
-    existed_ = lstat(kLockFileName, &info) == 0 && S_ISREG(info.st_mode);
+    existed_ = LinkStatusOf(kLockFileName, info) && S_ISREG(info.st_mode);
     return;
   }
   if (Syscalls().LockExclusive(fd_.get()) == 0) {

@@ -24,7 +24,7 @@ UniqueFd OpenRegularFile(const std::string& name, int flags, mode_t mode, struct
 UniqueFd OpenRegularFileAt(int directoryFd, const std::string& name, int flags, mode_t mode, struct stat* info) {
   UniqueFd fd(directoryFd == AT_FDCWD
                   ? Syscalls().Open(name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode)
-                  : openat(directoryFd, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode));
+                  : Syscalls().OpenAt(directoryFd, name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode));
   if (!fd.valid()) return fd;
   struct stat status {};
   if (Syscalls().Fstat(fd.get(), &status) != 0) return UniqueFd();

@@ -38,6 +38,7 @@ bool AreOneFile(const std::string& first, const std::string& second) {
   struct stat infoA {};
   struct stat infoB {};
   return Syscalls().FstatAt(AT_FDCWD, first.c_str(), &infoA, AT_SYMLINK_NOFOLLOW) == 0 &&
-         Syscalls().FstatAt(AT_FDCWD, second.c_str(), &infoB, AT_SYMLINK_NOFOLLOW) == 0 &&
-         infoA.st_dev == infoB.st_dev && infoA.st_ino == infoB.st_ino;
+         Syscalls().FstatAt(AT_FDCWD, second.c_str(), &infoB, AT_SYMLINK_NOFOLLOW) == 0 && IsSameFile(infoA, infoB);
 }
+
+bool IsSameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }

@@ -12,6 +12,7 @@ namespace {
 
 const SyscallTable kReal = {
     .Open = [](const char* path, int flags, mode_t mode) { return open(path, flags, mode); },
+    .OpenAt = [](int dirFd, const char* name, int flags, mode_t mode) { return openat(dirFd, name, flags, mode); },
     .Close = close,
     .Read = read,
     .Write = write,

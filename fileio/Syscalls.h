@@ -8,6 +8,8 @@
 // code outside fileio that touches the disk calls fileio's functions.
 struct SyscallTable {
   int (*Open)(const char* path, int flags, mode_t mode);
+  // openat(): `name` relative to the directory `dirFd`.
+  int (*OpenAt)(int dirFd, const char* name, int flags, mode_t mode);
   int (*Close)(int fd);
   ssize_t (*Read)(int fd, void* buffer, size_t count);
   ssize_t (*Write)(int fd, const void* bytes, size_t count);
@@ -42,7 +44,7 @@ struct SyscallTable {
 // static assertion keeps the two the same length).
 // clang-format off
 #define EXAM_SYSCALL_ENTRIES(X) \
-  X(Open) X(Close) X(Read) X(Write) X(Fsync) X(Fdatasync) X(Syncfs) X(Rename) X(RenameNoReplace) X(Link) \
+  X(Open) X(OpenAt) X(Close) X(Read) X(Write) X(Fsync) X(Fdatasync) X(Syncfs) X(Rename) X(RenameNoReplace) X(Link) \
   X(Unlink) X(Fstat) X(Lstat) X(FstatAt) X(ReadDirectoryEntries) X(Ftruncate) X(Lseek) X(Fchmod) X(Fchown) \
   X(MakeTemporary) X(GetStatusFlags) \
   X(SetStatusFlags) X(LockExclusive)

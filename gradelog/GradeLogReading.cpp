@@ -1,17 +1,11 @@
 #include "gradelog/GradeLogReading.h"
 
-#include <algorithm>
-#include <array>
-#include <chrono>
-#include <cstdio>
 #include <string_view>
 
 #include "gradelog/LogFormat.h"
-#include "textutil/TextHelpers.h"
 
 namespace {
 
-constexpr std::int64_t kMinutesPerDay = std::int64_t{24} * 60;
 constexpr char kCtrlZ = 26;
 
 // The file's lines as the exam reads text: CR LF, LF or a lone CR ends one, Ctrl-Z ends the file.
@@ -103,14 +97,13 @@ class LogWalker {
       Session().commentsMarked = true;
       return;
     }
-    const bool questionLine = !IsProgramEvent(text);
+    const bool questionLine = !IsProgramLine(text, Session().commentsMarked);
     if (questionLine && !inQuestion_) StartAttempt();
     const bool loadEnds = inQuestion_ && !questionLine;
     inQuestion_ = questionLine;
     if (questionLine) {
       Attempt().loadedLines.emplace_back(text);
-      if (Attempt().question.empty() && UpperCaseText(text.substr(0, 2)) == "Q:")
-        Attempt().question = std::string(text.substr(std::min(text.find_first_not_of(' ', 2), text.size())));
+      if (Attempt().question.empty()) Attempt().question = std::string(QuestionTextOfLine(text));
       return;
     }
     if (text.starts_with(kQuestionFileMark)) {
@@ -131,12 +124,6 @@ class LogWalker {
     } else if (text == kQuestionEnd) {
       attempt_ = std::nullopt;
     }
-  }
-
-  bool IsProgramEvent(std::string_view text) const {
-    return text == kAnswerHeader || text == kCorrectAnswer || text == kHelpRequested || text == kQuestionEnd ||
-           text == kAnswerEnd || text == kOnePointFallback || text.starts_with(kQuestionFileMark) ||
-           (Session().commentsMarked && text.starts_with(kCommentMark));
   }
 
   void StartAttempt() {

@@ -1,5 +1,6 @@
 #include "gradelog/LogFormat.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -8,8 +9,6 @@
 #include "textutil/TextHelpers.h"
 
 namespace {
-
-constexpr std::int64_t kMinutesPerDay = std::int64_t{24} * 60;
 
 constexpr std::array<std::string_view, 12> kMonthNames = {"January",   "February", "March",    "April",
                                                           "May",       "June",     "July",     "August",
@@ -64,6 +63,17 @@ std::int64_t DaysOf(int year, int month, int day) {
 }
 
 }  // namespace
+
+bool IsProgramLine(std::string_view text, bool commentsMarked) {
+  return text == kAnswerHeader || text == kCorrectAnswer || text == kHelpRequested || text == kQuestionEnd ||
+         text == kAnswerEnd || text == kOnePointFallback || text.starts_with(kQuestionFileMark) ||
+         (commentsMarked && text.starts_with(kCommentMark));
+}
+
+std::string_view QuestionTextOfLine(std::string_view text) {
+  if (UpperCaseText(text.substr(0, 2)) != "Q:") return {};
+  return text.substr(std::min(text.find_first_not_of(' ', 2), text.size()));
+}
 
 std::string TimeText(const ClockReading& now) {
   // Noon keeps AM: only the hours after 12 count as PM.

@@ -29,6 +29,15 @@ inline constexpr char kOnePointFallback[] =
 // (logs written before it lack the line).
 inline constexpr char kQuestionFileMark[] = "Question file: ";
 
+// Whether a line's text is one the program writes of its own, not one of a
+// question's lines; a comment's lines are the program's in a session whose
+// comments are marked.
+bool IsProgramLine(std::string_view text, bool commentsMarked);
+// The text after "Q:" (any case) and its blanks; empty for any other line.
+std::string_view QuestionTextOfLine(std::string_view text);
+
+inline constexpr std::int64_t kMinutesPerDay = std::int64_t{24} * 60;
+
 // A line's time text ("12AM, 30 minutes"), its colon, then the text.
 inline constexpr std::size_t kStampLength = 16;
 

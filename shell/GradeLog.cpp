@@ -12,6 +12,7 @@
 #include "fileio/FileIo.h"
 #include "fileio/OpenRegular.h"
 #include "fileio/ReplacementFile.h"
+#include "fileio/SameContent.h"
 #include "gradelog/LogFormat.h"
 #include "textutil/Clock.h"
 #include "textutil/Text.h"
@@ -49,8 +50,6 @@ bool WriteWholeLine(int fd, const std::string& line) {
       error);
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
 // A log whose last line has no line end (a write cut short, a hand edit)
 // gets one first, so that the next line never runs on from it.
 bool EndLastLine(int fd) {
@@ -76,8 +75,7 @@ void GradeLog::Open(const std::string& fileName) {
   // Another name of the same file is written through as a link would be.
   if (info.st_nlink > 1)
     StopProgramSaying("The grade log " + fileName + " has a second name (a hard link); the exam stops.", EMLINK);
-  device_ = info.st_dev;
-  inode_ = info.st_ino;
+  file_ = info;
   if (exists && !EndLastLine(fd_.get())) StopOnALogThatCannotBeOpened(fileName, errno);
   if (!exists && !SyncDirectoryOf(fileName)) StopProgram(errno);
 }
@@ -91,7 +89,7 @@ std::string GradeLog::WhatBecameOfTheLog() const {
     if (errno != ENOENT) return {};
     return open.st_nlink == 0 ? "was deleted" : "was moved away";
   }
-  if (!SameFile(named, open)) return "was replaced by another file";
+  if (!IsSameFile(named, open)) return "was replaced by another file";
   if (open.st_nlink > 1) return "was given a second name (a hard link)";
   return {};
 }
@@ -99,7 +97,7 @@ std::string GradeLog::WhatBecameOfTheLog() const {
 UniqueFd GradeLog::NewLogFile(const std::string& content) const {
   struct stat named {};
   const bool taken = LinkStatusOf(fileName_, named);
-  if (taken && !(named.st_dev == device_ && named.st_ino == inode_)) {
+  if (taken && !IsSameFile(named, file_)) {
     // Someone else's file under the name stays whole: the lines go after it.
     UniqueFd other = OpenRegularFile(fileName_, O_RDWR | O_APPEND);
     if (!other.valid() || !EndLastLine(other.get()) || !WriteAll(other.get(), content) || !SyncFileData(other.get()))
@@ -124,8 +122,7 @@ bool GradeLog::MoveIntoANewLog(const std::string& whatHappened) {
   struct stat info {};
   if (!moved.valid() || !StatusOf(moved.get(), info)) return false;
   fd_ = std::move(moved);
-  device_ = info.st_dev;
-  inode_ = info.st_ino;
+  file_ = info;
   disturbance_ = "The grade log " + fileName_ + " " + whatHappened +
                  " during the exam; every line of it is kept in a new " + fileName_ + ".";
   dialogs_.MessageBox(MessageKind::Error, disturbance_ + " Tell the proctor.");

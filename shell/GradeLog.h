@@ -1,6 +1,6 @@
 #pragma once
 
-#include <sys/types.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -54,8 +54,7 @@ class GradeLog final : public LogSink {
   const Clock& clock_;
   std::string fileName_;
   UniqueFd fd_;
-  dev_t device_ = 0;
-  ino_t inode_ = 0;
+  struct stat file_ {};  // of the file fd_ writes, when it was opened
   std::string disturbance_;
   int writeError_ = 0;  // errno of the write that closed the log
 };

@@ -34,6 +34,13 @@ constexpr char kRight[] =
     " 9AM,  9 minutes:--------=E=N=D===A=N=S=W=E=R=--------\r\n 9AM,  9 minutes:Student got correct answer.\r\n"
     " 9AM,  9 minutes:--------=E=N=D===Q=U=E=S=T=I=O=N=--------\r\n";
 constexpr char kHelp[] = " 9AM,  7 minutes:Student Requested (F1) Help\r\n";
+constexpr char kQuestionFile[] = " 9AM,  6 minutes:Question file: MULT.QSN\r\n";
+// Written between an answer's end and its verdict.
+constexpr char kFallbackWrong[] =
+    " 9AM,  8 minutes:Student answered question...\r\n 9AM,  8 minutes:41\r\n"
+    " 9AM,  8 minutes:--------=E=N=D===A=N=S=W=E=R=--------\r\n"
+    " 9AM,  8 minutes:Too few points where the expected answer evaluates: the letter answer was compared at one "
+    "point.\r\n";
 constexpr char kSecondQuestion[] = "10AM, 15 minutes:Q: Name a prime.\r\n10AM, 15 minutes:A:7\r\n";
 
 std::string Log(std::initializer_list<const char*> parts) {
@@ -96,7 +103,13 @@ INSTANTIATE_TEST_SUITE_P(
                     std::nullopt, false},
         // A marked comment is no question line.
         SummaryCase{"Comment", Log({kOpening, kMarked, kQuestion, " 9AM,  7 minutes:Student comment: Q: stuck\r\n"}),
-                    "What is 6 times 7?", 0, 0, std::nullopt, true}),
+                    "What is 6 times 7?", 0, 0, std::nullopt, true},
+        // The program's own lines after a question's are none of its lines.
+        SummaryCase{"QuestionFileAndOnePointFallback",
+                    Log({kOpening, kMarked, kQuestion, kQuestionFile, kFallbackWrong}), "What is 6 times 7?", 1, 0,
+                    std::nullopt, true},
+        // A question file without lines is still a question posed.
+        SummaryCase{"QuestionFileWithoutLines", Log({kOpening, kMarked, kQuestionFile}), "", 0, 0, std::nullopt, true}),
     [](const ::testing::TestParamInfo<SummaryCase>& param) { return std::string(param.param.name); });
 
 TEST(SeatLogReader, ALineLongerThanAnyOfTheExamsIsDroppedNotKept) {

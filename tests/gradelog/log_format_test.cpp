@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "gradelog/LogFormat.h"
 #include "tests/support/ClockReadings.h"
 
@@ -33,6 +35,29 @@ TEST(DateText, DayNamesMonthNamesAndOneDigitDays) {
   for (int d = 0; d < 7; ++d)
     EXPECT_EQ(DateText({.Year = 2000, .Month = 1, .Day = 2 + d, .DayOfWeek = d}),
               std::string(days[d]) + " January  " + std::to_string(2 + d) + ", 2000");
+}
+
+// The readers tell a question's lines from the program's by this alone.
+TEST(IsProgramLine, EveryLineThatTheProgramWritesAmongAQuestionsLines) {
+  for (const std::string& text :
+       {std::string(kAnswerHeader), std::string(kAnswerEnd), std::string(kCorrectAnswer), std::string(kQuestionEnd),
+        std::string(kHelpRequested), std::string(kOnePointFallback), std::string(kQuestionFileMark) + "MULT.QSN"}) {
+    EXPECT_TRUE(IsProgramLine(text, false)) << text;
+    EXPECT_FALSE(IsProgramLine("A:" + text, false)) << text;
+  }
+  // A comment is the program's only where comments are marked.
+  const std::string comment = std::string(kCommentMark) + "Q: stuck";
+  EXPECT_TRUE(IsProgramLine(comment, true));
+  EXPECT_FALSE(IsProgramLine(comment, false));
+  EXPECT_FALSE(IsProgramLine("Q: What is 6 times 7?", true));
+}
+
+TEST(QuestionTextOfLine, AfterQColonInAnyCaseAndItsBlanks) {
+  EXPECT_EQ(QuestionTextOfLine("Q:   What is 6 times 7?"), "What is 6 times 7?");
+  EXPECT_EQ(QuestionTextOfLine("q:Name a prime."), "Name a prime.");
+  EXPECT_EQ(QuestionTextOfLine("Q:   "), "");
+  EXPECT_EQ(QuestionTextOfLine("A:6*7"), "");
+  EXPECT_EQ(QuestionTextOfLine("Q"), "");
 }
 
 }  // namespace
