@@ -24,7 +24,10 @@ int PrintHelp(const std::string& usage) {
   return 0;
 }
 
-}  // namespace
+struct ArgsParse {
+  std::optional<ParsedArgs> parsed;
+  std::string error;  // what was wrong when nothing was parsed: "unknown option --bogus"
+};
 
 ArgsParse ParseCall(const std::vector<std::string>& args, const std::set<std::string>& valued,
                     const std::set<std::string>& flags) {
@@ -64,6 +67,8 @@ ArgsParse ParseCall(const std::vector<std::string>& args, const std::set<std::st
   for (; i < args.size(); ++i) parsed.operands.push_back(args[i]);
   return {parsed, ""};
 }
+
+}  // namespace
 
 std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args, const std::set<std::string>& valued,
                                     const std::set<std::string>& flags) {

@@ -72,9 +72,6 @@ std::variant<ImportCall, std::string> ReadCall(const ParsedArgs& parsed) {
   return call;
 }
 
-// A text from the bank fit for the terminal: its control characters escaped.
-std::string Shown(const std::string& text) { return EscapeControlCharacters(text); }
-
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
@@ -169,10 +166,10 @@ class ImportRun {
         return;
       }
       ImportedQuestion question = ImportQuestion(tree, category, BaseName(file));
-      std::printf("%s: question %d \"%s\" (%s%s%s)", file.c_str(), number, Shown(question.Name).c_str(),
-                  Shown(question.Type).c_str(), category.empty() ? "" : ", ", Shown(category).c_str());
+      std::printf("%s: question %d \"%s\" (%s%s%s)", file.c_str(), number, EscapeControlCharacters(question.Name).c_str(),
+                  EscapeControlCharacters(question.Type).c_str(), category.empty() ? "" : ", ", EscapeControlCharacters(category).c_str());
       if (!question.Importable) {
-        std::printf(": skipped, %s\n", Shown(question.Skipped).c_str());
+        std::printf(": skipped, %s\n", EscapeControlCharacters(question.Skipped).c_str());
         ++skipped;
         return;
       }
@@ -281,9 +278,9 @@ class ImportRun {
   }
 
   static void PrintListing(const ImportListing& listing) {
-    for (const std::string& line : listing.Kept) std::printf("  kept: %s\n", Shown(line).c_str());
-    for (const std::string& line : listing.Approximated) std::printf("  approximated: %s\n", Shown(line).c_str());
-    for (const std::string& line : listing.Lost) std::printf("  lost: %s\n", Shown(line).c_str());
+    for (const std::string& line : listing.Kept) std::printf("  kept: %s\n", EscapeControlCharacters(line).c_str());
+    for (const std::string& line : listing.Approximated) std::printf("  approximated: %s\n", EscapeControlCharacters(line).c_str());
+    for (const std::string& line : listing.Lost) std::printf("  lost: %s\n", EscapeControlCharacters(line).c_str());
   }
 
   bool CannotCreate(const std::string& path) {
