@@ -40,8 +40,12 @@ void PrintListing(const std::string& file, const ExportedQuestion& question) {
   for (const std::string& line : question.Lost) std::fprintf(stderr, "  lost: %s\n", line.c_str());
 }
 
+// A standard output that fails is main's to tell, with the reason.
 bool WriteOut(const std::string& xml, const std::optional<std::string>& output) {
-  if (!output) return std::fwrite(xml.data(), 1, xml.size(), stdout) == xml.size() && std::fflush(stdout) == 0;
+  if (!output) {
+    std::fwrite(xml.data(), 1, xml.size(), stdout);
+    return true;
+  }
   ReplacementFile file(*output);
   if (!file.IsOpen() || !file.Write(xml) || file.Commit() != ReplacementFile::Outcome::Committed) {
     std::fprintf(stderr, "error: cannot create %s: %s\n", output->c_str(), std::strerror(file.Error()));

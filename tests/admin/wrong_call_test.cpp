@@ -136,7 +136,8 @@ TEST_F(AdminWrongCallTest, AnUnwritableStandardOutputExits74WithOneSentence) {
                          {"preview", "--seed", "1", "PROB1.QSN"},
                          {"match", "42", "42"},
                          {"check", "--draws", "5", "PROB1.QSN"},
-                         {"report", "--format", "csv", "ADAMS.GD$"}};
+                         {"report", "--format", "csv", "ADAMS.GD$"},
+                         {"export", "PROB1.QSN"}};
   for (const Words& words : calls) {
     SCOPED_TRACE(::testing::PrintToString(words));
     const AdminResult run = RunIntoFullDisk(words);
