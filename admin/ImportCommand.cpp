@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -252,14 +251,11 @@ class ImportRun {
       question.Listing.Lost.push_back("the typical error \"" + line + "\": it equals an accepted answer at some draws");
     const std::string base = NameBase(question.Name);
     std::string written;
-    // Numbers already tried for this base are not tried again.
-    int& next = nextNumber_[base];
-    for (int number = std::max(next, 1);; ++number) {
-      next = number + 1;
+    for (int number = 1;; ++number) {
       const std::string name = NumberedName(base, number);
-      if (taken_.contains(name)) continue;
+      // A name is tried once in a run: taken, refused or failed alike.
+      if (!taken_.insert(name).second) continue;
       if (MoveWithoutReplacing(temporary, Path(name + ".QSN"))) {
-        taken_.insert(name);
         written = name + ".QSN";
         std::printf(" -> %s\n", written.c_str());
         break;
@@ -268,7 +264,6 @@ class ImportRun {
         Discard(temporary);
         return CannotCreate(Path(name + ".QSN"));
       }
-      taken_.insert(name);
     }
     PrintListing(question.Listing);
     for (const Finding& f : findings)
@@ -292,7 +287,6 @@ class ImportRun {
 
   const ImportCall& call_;
   std::set<std::string> taken_;
-  std::map<std::string, int> nextNumber_;
   mode_t umask_ = 0;
   int exit_ = 0;
 };

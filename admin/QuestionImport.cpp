@@ -16,6 +16,7 @@
 #include "admin/MoodleFormula.h"
 #include "admin/MoodleXmlReader.h"
 #include "expr/Evaluator.h"
+#include "questions/QuestionStore.h"
 #include "textutil/AuthorText.h"
 #include "textutil/Random.h"
 #include "textutil/TextHelpers.h"
@@ -28,7 +29,8 @@ constexpr int kMostDecimals = 9;                // the most a P: line gives
 constexpr int kToleranceDraws = 1000;           // draws that look for the smallest answer
 constexpr std::uint32_t kToleranceSeed = 1;     // so that an import repeats exactly
 constexpr double kLargestInteger = 32767;       // an I: value beyond 16 bits wraps
-constexpr std::size_t kMostQuestionLines = 99;  // the loader's 100th line shows a warning
+// The loader's last line shows a warning.
+constexpr auto kMostQuestionLines = static_cast<std::size_t>(kMaxStoredLines - 1);
 
 std::string Trim(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t\r\n");
