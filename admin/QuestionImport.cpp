@@ -432,7 +432,7 @@ class Importer {
       return written;
     }
     if (VariablesOf(exam.Tree).empty()) {
-      const Evaluation value = EvaluateFormula(ExamText(exam.Tree));
+      const Evaluation value = ConstantEvaluation(exam.Tree);
       Keep("the inline formula " + written + " computed: " + Shown(value.Value));
       return Shown(value.Value);
     }
@@ -607,7 +607,7 @@ class Importer {
       return foldable;
     }
     if (!VariablesOf(node).empty()) return false;
-    const Evaluation value = EvaluateFormula(WriteFormula(node, [](const std::string&) { return std::string("0"); }));
+    const Evaluation value = ConstantEvaluation(node);
     if (value.ErrorPosition != 0) return false;
     node = NumberNode(TidyNumber(value.Value));
     return true;
