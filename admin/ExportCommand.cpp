@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,13 +20,6 @@ constexpr char kExportUsage[] =
     "exam-admin export [-o FILE.xml] [--seed S] FILE.QSN...   (writes the question files as the learning platform's "
     "XML, to standard output if no FILE is given; each variable's 100 values are drawn from seed S; exit 0 done, 66 a "
     "file unreadable, 73 FILE cannot be created)";
-
-std::string QuestionName(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = name.find_last_of('.');
-  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
 
 void PrintListing(const std::string& file, const ExportedQuestion& question) {
   if (question.Exported) {
@@ -77,7 +71,7 @@ int RunExport(const std::vector<std::string>& args) {
       exit = kNoInputExit;
       continue;
     }
-    const ExportedQuestion question = ExportQuestion(*lines, QuestionName(file), random);
+    const ExportedQuestion question = ExportQuestion(*lines, std::filesystem::path(file).stem().string(), random);
     PrintListing(file, question);
     if (question.Exported) xml += question.Xml;
   }

@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,9 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -22,10 +23,12 @@
 #include "admin/MoodleXmlReader.h"
 #include "admin/QuestionCheck.h"
 #include "admin/QuestionImport.h"
+#include "fileio/DirectoryListing.h"
 #include "fileio/DirectorySync.h"
 #include "fileio/FileIo.h"
 #include "fileio/RenameWithoutReplacing.h"
 #include "fileio/UniqueFd.h"
+#include "fileio/Wildcard.h"
 #include "textutil/Cp437.h"
 #include "textutil/Random.h"
 #include "textutil/Text.h"
@@ -71,11 +74,6 @@ std::variant<ImportCall, std::string> ReadCall(const ParsedArgs& parsed) {
   return call;
 }
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // The base of a file name from a question's name: its letters and digits in
 // capitals (Latin letters with accents without them), at most 8.
 std::string NameBase(const std::string& name) {
@@ -100,16 +98,11 @@ std::string NameBase(const std::string& name) {
 // stem of a .QSN, .QSX or .DON file, in capitals.
 std::set<std::string> TakenNames(const std::string& directory) {
   std::set<std::string> taken;
-  DIR* dir = opendir(directory.c_str());
-  if (dir == nullptr) return taken;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = Upper(entry->d_name);
-    if (name.size() < 4) continue;
-    const std::string extension = name.substr(name.size() - 4);
-    if (extension == ".QSN" || extension == ".QSX" || extension == ".DON")
-      taken.insert(name.substr(0, name.size() - 4));
-  }
-  closedir(dir);
+  const auto entries = ListDirectory(directory, [](std::string_view name) {
+    return MatchesWildcard("*.QSN", name) || MatchesWildcard("*.QSX", name) || MatchesWildcard("*.DON", name);
+  });
+  if (!entries) return taken;
+  for (const DirectoryEntry& entry : *entries) taken.insert(FoldedName(std::filesystem::path(entry.Name).stem().string()));
   return taken;
 }
 
@@ -164,7 +157,7 @@ class ImportRun {
         category = CategoryOf(tree);
         return;
       }
-      ImportedQuestion question = ImportQuestion(tree, category, BaseName(file));
+      ImportedQuestion question = ImportQuestion(tree, category, std::filesystem::path(file).filename().string());
       std::printf("%s: question %d \"%s\" (%s%s%s)", file.c_str(), number, EscapeControlCharacters(question.Name).c_str(),
                   EscapeControlCharacters(question.Type).c_str(), category.empty() ? "" : ", ", EscapeControlCharacters(category).c_str());
       if (!question.Importable) {
@@ -190,11 +183,6 @@ class ImportRun {
     std::fprintf(stderr, "error: %s: %s%s\n", file.c_str(),
                  unreadable ? "" : "refused, nothing written: ", result.Message.c_str());
     Worst(unreadable ? kNoInputExit : kDataExit);
-  }
-
-  static std::string BaseName(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
   }
 
   std::string Path(const std::string& name) const { return call_.Directory + "/" + name; }
