@@ -83,6 +83,13 @@ std::optional<std::uint32_t> SeedOfCall(const ParsedArgs& parsed) {
   return ParseSeed(seed->second);
 }
 
+std::optional<int> WholeNumber(const std::string& text, int least, int most) {
+  int number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || end != text.data() + text.size() || number < least || number > most) return std::nullopt;
+  return number;
+}
+
 int UsageError(const std::string& usage) {
   std::fprintf(stderr, "usage: %s\n", usage.c_str());
   return kUsageExit;

@@ -46,6 +46,10 @@ std::optional<std::uint32_t> SeedOfCall(const ParsedArgs& parsed);
 // Why SeedOfCall gave nothing, for UsageError's reason.
 std::string InvalidSeed(const ParsedArgs& parsed);
 
+// `text` as a decimal number from `least` to `most` and nothing else (no
+// sign but "-", no blank); nothing otherwise.
+std::optional<int> WholeNumber(const std::string& text, int least, int most);
+
 // Prints the usage on standard error and returns kUsageExit.
 int UsageError(const std::string& usage);
 // Prints "exam-admin: REASON", then the usage, on standard error and returns kUsageExit.

@@ -58,7 +58,7 @@ int RunExport(const std::vector<std::string>& args) {
   const std::optional<std::uint32_t> seed = SeedOfCall(*parsed);
   if (!seed) return UsageError(kExportUsage, InvalidSeed(*parsed));
   std::optional<std::string> output;
-  if (const auto o = parsed->options.find("-o"); o != parsed->options.end() && o->second != "-") output = o->second;
+  if (const std::optional<std::string> o = parsed->Option("-o"); o && *o != "-") output = o;
 
   Random random(*seed);
   int exit = 0;

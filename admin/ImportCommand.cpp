@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -58,15 +57,14 @@ std::variant<ImportCall, std::string> ReadCall(const ParsedArgs& parsed) {
   if (parsed.operands.empty()) return std::string("missing operand");
   ImportCall call;
   call.Files = parsed.operands;
-  if (const auto dir = parsed.options.find("-o"); dir != parsed.options.end()) call.Directory = dir->second;
+  call.Directory = parsed.Option("-o").value_or(call.Directory);
   if (call.Directory.empty()) return InvalidValue("-o", call.Directory, "a directory");
-  if (const auto draws = parsed.options.find("--draws"); draws != parsed.options.end()) {
-    const std::string& text = draws->second;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), call.Draws);
-    if (error != std::errc() || end != text.data() + text.size() || call.Draws < 1 || call.Draws > kMostDraws)
-      return InvalidValue("--draws", text, "a whole number from 1 to " + std::to_string(kMostDraws));
+  if (const std::optional<std::string> text = parsed.Option("--draws")) {
+    const std::optional<int> draws = WholeNumber(*text, 1, kMostDraws);
+    if (!draws) return InvalidValue("--draws", *text, "a whole number from 1 to " + std::to_string(kMostDraws));
+    call.Draws = *draws;
   }
-  if (parsed.options.contains("--seed")) {
+  if (parsed.Option("--seed")) {
     const std::optional<std::uint32_t> seed = SeedOfCall(parsed);
     if (!seed) return InvalidSeed(parsed);
     call.Seed = *seed;
