@@ -100,7 +100,8 @@ std::set<std::string> TakenNames(const std::string& directory) {
     return MatchesWildcard("*.QSN", name) || MatchesWildcard("*.QSX", name) || MatchesWildcard("*.DON", name);
   });
   if (!entries) return taken;
-  for (const DirectoryEntry& entry : *entries) taken.insert(FoldedName(std::filesystem::path(entry.Name).stem().string()));
+  for (const DirectoryEntry& entry : *entries)
+    taken.insert(FoldedName(std::filesystem::path(entry.Name).stem().string()));
   return taken;
 }
 
@@ -156,8 +157,9 @@ class ImportRun {
         return;
       }
       ImportedQuestion question = ImportQuestion(tree, category, std::filesystem::path(file).filename().string());
-      std::printf("%s: question %d \"%s\" (%s%s%s)", file.c_str(), number, EscapeControlCharacters(question.Name).c_str(),
-                  EscapeControlCharacters(question.Type).c_str(), category.empty() ? "" : ", ", EscapeControlCharacters(category).c_str());
+      std::printf("%s: question %d \"%s\" (%s%s%s)", file.c_str(), number,
+                  EscapeControlCharacters(question.Name).c_str(), EscapeControlCharacters(question.Type).c_str(),
+                  category.empty() ? "" : ", ", EscapeControlCharacters(category).c_str());
       if (!question.Importable) {
         std::printf(": skipped, %s\n", EscapeControlCharacters(question.Skipped).c_str());
         ++skipped;
@@ -260,7 +262,8 @@ class ImportRun {
 
   static void PrintListing(const ImportListing& listing) {
     for (const std::string& line : listing.Kept) std::printf("  kept: %s\n", EscapeControlCharacters(line).c_str());
-    for (const std::string& line : listing.Approximated) std::printf("  approximated: %s\n", EscapeControlCharacters(line).c_str());
+    for (const std::string& line : listing.Approximated)
+      std::printf("  approximated: %s\n", EscapeControlCharacters(line).c_str());
     for (const std::string& line : listing.Lost) std::printf("  lost: %s\n", EscapeControlCharacters(line).c_str());
   }
 

@@ -212,26 +212,26 @@ FormulaNode ExamNode(const FormulaNode& node, std::string& problem) {
     return BinaryNode(Kind::Divide, BinaryNode(Kind::Multiply, std::move(a[0]), NumberNode(180)), Pi());
   if (f == "asinh" && n == 1) {
     FormulaNode x = a[0];
-    return Exam("ln",
-                BinaryNode(Kind::Add, std::move(x), Exam("sqrt", BinaryNode(Kind::Add, Exam("sqr", a[0]), NumberNode(1)))));
+    return Exam("ln", BinaryNode(Kind::Add, std::move(x),
+                                 Exam("sqrt", BinaryNode(Kind::Add, Exam("sqr", a[0]), NumberNode(1)))));
   }
   if (f == "acosh" && n == 1) {
     FormulaNode x = a[0];
-    return Exam(
-        "ln", BinaryNode(Kind::Add, std::move(x), Exam("sqrt", BinaryNode(Kind::Subtract, Exam("sqr", a[0]), NumberNode(1)))));
+    return Exam("ln", BinaryNode(Kind::Add, std::move(x),
+                                 Exam("sqrt", BinaryNode(Kind::Subtract, Exam("sqr", a[0]), NumberNode(1)))));
   }
   if (f == "atanh" && n == 1) {
     FormulaNode x = a[0];
     return BinaryNode(Kind::Divide,
-                  Exam("ln", BinaryNode(Kind::Divide, BinaryNode(Kind::Add, NumberNode(1), std::move(x)),
-                                    BinaryNode(Kind::Subtract, NumberNode(1), std::move(a[0])))),
-                  NumberNode(2));
+                      Exam("ln", BinaryNode(Kind::Divide, BinaryNode(Kind::Add, NumberNode(1), std::move(x)),
+                                            BinaryNode(Kind::Subtract, NumberNode(1), std::move(a[0])))),
+                      NumberNode(2));
   }
   if (f == "round" && n == 2 && a[1].Type == Kind::Number && a[1].Value == std::floor(a[1].Value) &&
       std::abs(a[1].Value) <= 9) {
     const double scale = std::pow(10.0, a[1].Value);
     return BinaryNode(Kind::Divide, Exam("round", BinaryNode(Kind::Multiply, std::move(a[0]), NumberNode(scale))),
-                  NumberNode(scale));
+                      NumberNode(scale));
   }
   if ((f == "min" || f == "max") && n >= 2) {
     FormulaNode folded = std::move(a[0]);

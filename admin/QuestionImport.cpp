@@ -25,10 +25,10 @@ namespace {
 
 using Kind = FormulaNode::Kind;
 
-constexpr int kMostDecimals = 9;                // the most a P: line gives
-constexpr int kToleranceDraws = 1000;           // draws that look for the smallest answer
-constexpr std::uint32_t kToleranceSeed = 1;     // so that an import repeats exactly
-constexpr double kLargestInteger = 32767;       // an I: value beyond 16 bits wraps
+constexpr int kMostDecimals = 9;             // the most a P: line gives
+constexpr int kToleranceDraws = 1000;        // draws that look for the smallest answer
+constexpr std::uint32_t kToleranceSeed = 1;  // so that an import repeats exactly
+constexpr double kLargestInteger = 32767;    // an I: value beyond 16 bits wraps
 // The loader's last line shows a warning.
 constexpr auto kMostQuestionLines = static_cast<std::size_t>(kMaxStoredLines - 1);
 

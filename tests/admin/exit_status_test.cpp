@@ -138,8 +138,8 @@ TEST_F(AdminExitStatusTest, EachCallExitsWithItsDocumentedStatus) {
 TEST_F(AdminExitStatusTest, VersionIsTheSameEverywhere) {
   const AdminResult main = RunAdmin({"--version"}, dir_.Path());
   ASSERT_EQ(main.out.rfind("exam-admin ", 0), 0u) << main.out;
-  for (const char* command : {"eval", "preview", "match", "check", "encode", "decode", "set-password", "report",
-                              "import", "export"}) {
+  for (const char* command :
+       {"eval", "preview", "match", "check", "encode", "decode", "set-password", "report", "import", "export"}) {
     const AdminResult run = RunAdmin({command, "--version"}, dir_.Path());
     EXPECT_EQ(run.out, main.out) << command;
     EXPECT_EQ(run.err, "") << command;
