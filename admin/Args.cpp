@@ -24,7 +24,10 @@ int PrintHelp(const std::string& usage) {
   return 0;
 }
 
-}  // namespace
+struct ArgsParse {
+  std::optional<ParsedArgs> parsed;
+  std::string error;  // what was wrong when nothing was parsed: "unknown option --bogus"
+};
 
 ArgsParse ParseCall(const std::vector<std::string>& args, const std::set<std::string>& valued,
                     const std::set<std::string>& flags) {
@@ -65,6 +68,8 @@ ArgsParse ParseCall(const std::vector<std::string>& args, const std::set<std::st
   return {parsed, ""};
 }
 
+}  // namespace
+
 std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args, const std::set<std::string>& valued,
                                     const std::set<std::string>& flags) {
   ArgsParse call = ParseCall(args, valued, flags);
@@ -76,6 +81,13 @@ std::optional<std::uint32_t> SeedOfCall(const ParsedArgs& parsed) {
   const auto seed = parsed.options.find("--seed");
   if (seed == parsed.options.end()) return SeedFromTimeOfDay(SystemClock().Now());
   return ParseSeed(seed->second);
+}
+
+std::optional<int> WholeNumber(const std::string& text, int least, int most) {
+  int number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || end != text.data() + text.size() || number < least || number > most) return std::nullopt;
+  return number;
 }
 
 int UsageError(const std::string& usage) {

@@ -31,18 +31,11 @@ struct ParsedArgs {
   }
 };
 
-// Options come before the operands; "--" ends them so an operand may begin
-// with "-", and "-" alone is an operand. `valued` names the options that take
-// a value, given as "--name value" or "--name=value"; `flags` those that
-// don't.
-struct ArgsParse {
-  std::optional<ParsedArgs> parsed;
-  std::string error;  // what was wrong when nothing was parsed: "unknown option --bogus"
-};
-ArgsParse ParseCall(const std::vector<std::string>& args, const std::set<std::string>& valued,
-                    const std::set<std::string>& flags = {});
-// ParseCall for a command's own words: on a wrong call "exam-admin: WHAT" is
-// on standard error, for the usage to follow, and the result is empty.
+// A command's own words. Options come before the operands; "--" ends them so
+// an operand may begin with "-", and "-" alone is an operand. `valued` names
+// the options that take a value, given as "--name value" or "--name=value";
+// `flags` those that don't. On a wrong call "exam-admin: WHAT" is on standard
+// error, for the usage to follow, and the result is empty.
 std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args, const std::set<std::string>& valued,
                                     const std::set<std::string>& flags = {});
 
@@ -52,6 +45,10 @@ std::optional<ParsedArgs> ParseArgs(const std::vector<std::string>& args, const 
 std::optional<std::uint32_t> SeedOfCall(const ParsedArgs& parsed);
 // Why SeedOfCall gave nothing, for UsageError's reason.
 std::string InvalidSeed(const ParsedArgs& parsed);
+
+// `text` as a decimal number from `least` to `most` and nothing else (no
+// sign but "-", no blank); nothing otherwise.
+std::optional<int> WholeNumber(const std::string& text, int least, int most);
 
 // Prints the usage on standard error and returns kUsageExit.
 int UsageError(const std::string& usage);

@@ -11,6 +11,10 @@ std::string VariableMark(std::size_t number) {
   return std::string(1, kVariableStart) + std::to_string(number) + std::string(1, kVariableEnd);
 }
 
+Evaluation ConstantEvaluation(const FormulaNode& tree) {
+  return Evaluate(RemoveBlanks(WriteFormula(tree, [](const std::string&) { return std::string("0"); })));
+}
+
 namespace {
 
 using Kind = FormulaNode::Kind;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "admin/FormulaTree.h"
+#include "expr/Evaluator.h"
 
 // Where a line of a question file (in the making, or read for export) holds
 // a variable: kVariableStart, the variable's number, kVariableEnd. Neither
@@ -19,3 +20,8 @@ std::string VariableMark(std::size_t number);
 // comparison does), its variables given as marks: each becomes a Variable
 // node named by its number.
 FormulaResult ReadExamExpression(std::string_view text);
+
+// The exam's evaluator on a tree without variables, written out. The value
+// is what the evaluator leaves, an error or not: callers that take it either
+// way keep doing so.
+Evaluation ConstantEvaluation(const FormulaNode& tree);

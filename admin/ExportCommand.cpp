@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,13 +21,6 @@ constexpr char kExportUsage[] =
     "XML, to standard output if no FILE is given; each variable's 100 values are drawn from seed S; exit 0 done, 66 a "
     "file unreadable, 73 FILE cannot be created)";
 
-std::string QuestionName(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = name.find_last_of('.');
-  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
-
 void PrintListing(const std::string& file, const ExportedQuestion& question) {
   if (question.Exported) {
     std::fprintf(stderr, "info: %s: exported\n", file.c_str());
@@ -40,8 +34,12 @@ void PrintListing(const std::string& file, const ExportedQuestion& question) {
   for (const std::string& line : question.Lost) std::fprintf(stderr, "  lost: %s\n", line.c_str());
 }
 
+// A standard output that fails is main's to tell, with the reason.
 bool WriteOut(const std::string& xml, const std::optional<std::string>& output) {
-  if (!output) return std::fwrite(xml.data(), 1, xml.size(), stdout) == xml.size() && std::fflush(stdout) == 0;
+  if (!output) {
+    std::fwrite(xml.data(), 1, xml.size(), stdout);
+    return true;
+  }
   ReplacementFile file(*output);
   if (!file.IsOpen() || !file.Write(xml) || file.Commit() != ReplacementFile::Outcome::Committed) {
     std::fprintf(stderr, "error: cannot create %s: %s\n", output->c_str(), std::strerror(file.Error()));
@@ -60,7 +58,7 @@ int RunExport(const std::vector<std::string>& args) {
   const std::optional<std::uint32_t> seed = SeedOfCall(*parsed);
   if (!seed) return UsageError(kExportUsage, InvalidSeed(*parsed));
   std::optional<std::string> output;
-  if (const auto o = parsed->options.find("-o"); o != parsed->options.end() && o->second != "-") output = o->second;
+  if (const std::optional<std::string> o = parsed->Option("-o"); o && *o != "-") output = o;
 
   Random random(*seed);
   int exit = 0;
@@ -73,7 +71,7 @@ int RunExport(const std::vector<std::string>& args) {
       exit = kNoInputExit;
       continue;
     }
-    const ExportedQuestion question = ExportQuestion(*lines, QuestionName(file), random);
+    const ExportedQuestion question = ExportQuestion(*lines, std::filesystem::path(file).stem().string(), random);
     PrintListing(file, question);
     if (question.Exported) xml += question.Xml;
   }

@@ -1,18 +1,17 @@
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -23,10 +22,12 @@
 #include "admin/MoodleXmlReader.h"
 #include "admin/QuestionCheck.h"
 #include "admin/QuestionImport.h"
+#include "fileio/DirectoryListing.h"
 #include "fileio/DirectorySync.h"
 #include "fileio/FileIo.h"
 #include "fileio/RenameWithoutReplacing.h"
 #include "fileio/UniqueFd.h"
+#include "fileio/Wildcard.h"
 #include "textutil/Cp437.h"
 #include "textutil/Random.h"
 #include "textutil/Text.h"
@@ -56,28 +57,19 @@ std::variant<ImportCall, std::string> ReadCall(const ParsedArgs& parsed) {
   if (parsed.operands.empty()) return std::string("missing operand");
   ImportCall call;
   call.Files = parsed.operands;
-  if (const auto dir = parsed.options.find("-o"); dir != parsed.options.end()) call.Directory = dir->second;
+  call.Directory = parsed.Option("-o").value_or(call.Directory);
   if (call.Directory.empty()) return InvalidValue("-o", call.Directory, "a directory");
-  if (const auto draws = parsed.options.find("--draws"); draws != parsed.options.end()) {
-    const std::string& text = draws->second;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), call.Draws);
-    if (error != std::errc() || end != text.data() + text.size() || call.Draws < 1 || call.Draws > kMostDraws)
-      return InvalidValue("--draws", text, "a whole number from 1 to " + std::to_string(kMostDraws));
+  if (const std::optional<std::string> text = parsed.Option("--draws")) {
+    const std::optional<int> draws = WholeNumber(*text, 1, kMostDraws);
+    if (!draws) return InvalidValue("--draws", *text, "a whole number from 1 to " + std::to_string(kMostDraws));
+    call.Draws = *draws;
   }
-  if (parsed.options.contains("--seed")) {
+  if (parsed.Option("--seed")) {
     const std::optional<std::uint32_t> seed = SeedOfCall(parsed);
     if (!seed) return InvalidSeed(parsed);
     call.Seed = *seed;
   }
   return call;
-}
-
-// A text from the bank fit for the terminal: its control characters escaped.
-std::string Shown(const std::string& text) { return EscapeControlCharacters(text); }
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
 }
 
 // The base of a file name from a question's name: its letters and digits in
@@ -104,16 +96,12 @@ std::string NameBase(const std::string& name) {
 // stem of a .QSN, .QSX or .DON file, in capitals.
 std::set<std::string> TakenNames(const std::string& directory) {
   std::set<std::string> taken;
-  DIR* dir = opendir(directory.c_str());
-  if (dir == nullptr) return taken;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = Upper(entry->d_name);
-    if (name.size() < 4) continue;
-    const std::string extension = name.substr(name.size() - 4);
-    if (extension == ".QSN" || extension == ".QSX" || extension == ".DON")
-      taken.insert(name.substr(0, name.size() - 4));
-  }
-  closedir(dir);
+  const auto entries = ListDirectory(directory, [](std::string_view name) {
+    return MatchesWildcard("*.QSN", name) || MatchesWildcard("*.QSX", name) || MatchesWildcard("*.DON", name);
+  });
+  if (!entries) return taken;
+  for (const DirectoryEntry& entry : *entries)
+    taken.insert(FoldedName(std::filesystem::path(entry.Name).stem().string()));
   return taken;
 }
 
@@ -168,11 +156,12 @@ class ImportRun {
         category = CategoryOf(tree);
         return;
       }
-      ImportedQuestion question = ImportQuestion(tree, category, BaseName(file));
-      std::printf("%s: question %d \"%s\" (%s%s%s)", file.c_str(), number, Shown(question.Name).c_str(),
-                  Shown(question.Type).c_str(), category.empty() ? "" : ", ", Shown(category).c_str());
+      ImportedQuestion question = ImportQuestion(tree, category, std::filesystem::path(file).filename().string());
+      std::printf("%s: question %d \"%s\" (%s%s%s)", file.c_str(), number,
+                  EscapeControlCharacters(question.Name).c_str(), EscapeControlCharacters(question.Type).c_str(),
+                  category.empty() ? "" : ", ", EscapeControlCharacters(category).c_str());
       if (!question.Importable) {
-        std::printf(": skipped, %s\n", Shown(question.Skipped).c_str());
+        std::printf(": skipped, %s\n", EscapeControlCharacters(question.Skipped).c_str());
         ++skipped;
         return;
       }
@@ -194,11 +183,6 @@ class ImportRun {
     std::fprintf(stderr, "error: %s: %s%s\n", file.c_str(),
                  unreadable ? "" : "refused, nothing written: ", result.Message.c_str());
     Worst(unreadable ? kNoInputExit : kDataExit);
-  }
-
-  static std::string BaseName(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
   }
 
   std::string Path(const std::string& name) const { return call_.Directory + "/" + name; }
@@ -255,14 +239,11 @@ class ImportRun {
       question.Listing.Lost.push_back("the typical error \"" + line + "\": it equals an accepted answer at some draws");
     const std::string base = NameBase(question.Name);
     std::string written;
-    // Numbers already tried for this base are not tried again.
-    int& next = nextNumber_[base];
-    for (int number = std::max(next, 1);; ++number) {
-      next = number + 1;
+    for (int number = 1;; ++number) {
       const std::string name = NumberedName(base, number);
-      if (taken_.contains(name)) continue;
+      // A name is tried once in a run: taken, refused or failed alike.
+      if (!taken_.insert(name).second) continue;
       if (MoveWithoutReplacing(temporary, Path(name + ".QSN"))) {
-        taken_.insert(name);
         written = name + ".QSN";
         std::printf(" -> %s\n", written.c_str());
         break;
@@ -271,7 +252,6 @@ class ImportRun {
         Discard(temporary);
         return CannotCreate(Path(name + ".QSN"));
       }
-      taken_.insert(name);
     }
     PrintListing(question.Listing);
     for (const Finding& f : findings)
@@ -281,9 +261,10 @@ class ImportRun {
   }
 
   static void PrintListing(const ImportListing& listing) {
-    for (const std::string& line : listing.Kept) std::printf("  kept: %s\n", Shown(line).c_str());
-    for (const std::string& line : listing.Approximated) std::printf("  approximated: %s\n", Shown(line).c_str());
-    for (const std::string& line : listing.Lost) std::printf("  lost: %s\n", Shown(line).c_str());
+    for (const std::string& line : listing.Kept) std::printf("  kept: %s\n", EscapeControlCharacters(line).c_str());
+    for (const std::string& line : listing.Approximated)
+      std::printf("  approximated: %s\n", EscapeControlCharacters(line).c_str());
+    for (const std::string& line : listing.Lost) std::printf("  lost: %s\n", EscapeControlCharacters(line).c_str());
   }
 
   bool CannotCreate(const std::string& path) {
@@ -295,7 +276,6 @@ class ImportRun {
 
   const ImportCall& call_;
   std::set<std::string> taken_;
-  std::map<std::string, int> nextNumber_;
   mode_t umask_ = 0;
   int exit_ = 0;
 };

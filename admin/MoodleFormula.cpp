@@ -171,9 +171,6 @@ FormulaNode Exam(const char* function, FormulaNode argument) {
   arguments.push_back(std::move(argument));
   return CallNode(function, std::move(arguments));
 }
-FormulaNode Binary(Kind kind, FormulaNode left, FormulaNode right) {
-  return BinaryNode(kind, std::move(left), std::move(right));
-}
 
 // The platform's functions of one argument that the exam has under a name.
 struct Renamed {
@@ -203,52 +200,48 @@ FormulaNode ExamNode(const FormulaNode& node, std::string& problem) {
   if (f == "pi" && n == 0) return Pi();
   if (f == "pow" && n == 2) {
     if (a[1].Type == Kind::Number && a[1].Value == 2) return Exam("sqr", std::move(a[0]));
-    return Binary(Kind::Power, std::move(a[0]), std::move(a[1]));
+    return BinaryNode(Kind::Power, std::move(a[0]), std::move(a[1]));
   }
-  if (f == "log" && n == 2) return Binary(Kind::Divide, Exam("ln", std::move(a[0])), Exam("ln", std::move(a[1])));
-  if (f == "log10" && n == 1) return Binary(Kind::Divide, Exam("ln", std::move(a[0])), Exam("ln", NumberNode(10)));
-  if (f == "log1p" && n == 1) return Exam("ln", Binary(Kind::Add, NumberNode(1), std::move(a[0])));
-  if (f == "expm1" && n == 1) return Binary(Kind::Subtract, Exam("exp", std::move(a[0])), NumberNode(1));
+  if (f == "log" && n == 2) return BinaryNode(Kind::Divide, Exam("ln", std::move(a[0])), Exam("ln", std::move(a[1])));
+  if (f == "log10" && n == 1) return BinaryNode(Kind::Divide, Exam("ln", std::move(a[0])), Exam("ln", NumberNode(10)));
+  if (f == "log1p" && n == 1) return Exam("ln", BinaryNode(Kind::Add, NumberNode(1), std::move(a[0])));
+  if (f == "expm1" && n == 1) return BinaryNode(Kind::Subtract, Exam("exp", std::move(a[0])), NumberNode(1));
   if (f == "deg2rad" && n == 1)
-    return Binary(Kind::Divide, Binary(Kind::Multiply, std::move(a[0]), Pi()), NumberNode(180));
+    return BinaryNode(Kind::Divide, BinaryNode(Kind::Multiply, std::move(a[0]), Pi()), NumberNode(180));
   if (f == "rad2deg" && n == 1)
-    return Binary(Kind::Divide, Binary(Kind::Multiply, std::move(a[0]), NumberNode(180)), Pi());
+    return BinaryNode(Kind::Divide, BinaryNode(Kind::Multiply, std::move(a[0]), NumberNode(180)), Pi());
   if (f == "asinh" && n == 1) {
     FormulaNode x = a[0];
-    return Exam("ln",
-                Binary(Kind::Add, std::move(x), Exam("sqrt", Binary(Kind::Add, Exam("sqr", a[0]), NumberNode(1)))));
+    return Exam("ln", BinaryNode(Kind::Add, std::move(x),
+                                 Exam("sqrt", BinaryNode(Kind::Add, Exam("sqr", a[0]), NumberNode(1)))));
   }
   if (f == "acosh" && n == 1) {
     FormulaNode x = a[0];
-    return Exam(
-        "ln", Binary(Kind::Add, std::move(x), Exam("sqrt", Binary(Kind::Subtract, Exam("sqr", a[0]), NumberNode(1)))));
+    return Exam("ln", BinaryNode(Kind::Add, std::move(x),
+                                 Exam("sqrt", BinaryNode(Kind::Subtract, Exam("sqr", a[0]), NumberNode(1)))));
   }
   if (f == "atanh" && n == 1) {
     FormulaNode x = a[0];
-    return Binary(Kind::Divide,
-                  Exam("ln", Binary(Kind::Divide, Binary(Kind::Add, NumberNode(1), std::move(x)),
-                                    Binary(Kind::Subtract, NumberNode(1), std::move(a[0])))),
-                  NumberNode(2));
+    return BinaryNode(Kind::Divide,
+                      Exam("ln", BinaryNode(Kind::Divide, BinaryNode(Kind::Add, NumberNode(1), std::move(x)),
+                                            BinaryNode(Kind::Subtract, NumberNode(1), std::move(a[0])))),
+                      NumberNode(2));
   }
   if (f == "round" && n == 2 && a[1].Type == Kind::Number && a[1].Value == std::floor(a[1].Value) &&
       std::abs(a[1].Value) <= 9) {
     const double scale = std::pow(10.0, a[1].Value);
-    return Binary(Kind::Divide, Exam("round", Binary(Kind::Multiply, std::move(a[0]), NumberNode(scale))),
-                  NumberNode(scale));
+    return BinaryNode(Kind::Divide, Exam("round", BinaryNode(Kind::Multiply, std::move(a[0]), NumberNode(scale))),
+                      NumberNode(scale));
   }
   if ((f == "min" || f == "max") && n >= 2) {
     FormulaNode folded = std::move(a[0]);
     for (std::size_t i = 1; i < n; ++i)
-      folded = Binary(f == "min" ? Kind::Min : Kind::Max, std::move(folded), std::move(a[i]));
+      folded = BinaryNode(f == "min" ? Kind::Min : Kind::Max, std::move(folded), std::move(a[i]));
     return folded;
   }
   if (problem.empty())
     problem = "the function " + f + "() with " + std::to_string(n) + " argument" + (n == 1 ? "" : "s");
   return {};
-}
-
-FormulaNode Platform(const char* function, std::vector<FormulaNode> arguments) {
-  return CallNode(function, std::move(arguments));
 }
 
 // The tree with the platform's functions; `problem` names the first that has none.
@@ -257,11 +250,11 @@ FormulaNode PlatformNode(const FormulaNode& node, std::string& problem) {
   for (const FormulaNode& argument : node.Arguments) a.push_back(PlatformNode(argument, problem));
   switch (node.Type) {
     case Kind::Power:
-      return Platform("pow", std::move(a));
+      return CallNode("pow", std::move(a));
     case Kind::Min:
-      return Platform("min", std::move(a));
+      return CallNode("min", std::move(a));
     case Kind::Max:
-      return Platform("max", std::move(a));
+      return CallNode("max", std::move(a));
     case Kind::Call:
       break;
     default: {
@@ -272,17 +265,17 @@ FormulaNode PlatformNode(const FormulaNode& node, std::string& problem) {
   }
   const std::string& f = node.Name;
   for (const Renamed& same : kSameFunctions)
-    if (f == same.Exam) return Platform(same.Moodle, std::move(a));
+    if (f == same.Exam) return CallNode(same.Moodle, std::move(a));
   if (f == "sqr") {
     a.push_back(NumberNode(2));
-    return Platform("pow", std::move(a));
+    return CallNode("pow", std::move(a));
   }
   // The exam's log divides by 2.303, not by ln 10.
-  if (f == "log") return Binary(Kind::Divide, Platform("log", std::move(a)), NumberNode(2.303));
+  if (f == "log") return BinaryNode(Kind::Divide, CallNode("log", std::move(a)), NumberNode(2.303));
   if (f == "log2") {
     std::vector<FormulaNode> two;
     two.push_back(NumberNode(2));
-    return Binary(Kind::Divide, Platform("log", std::move(a)), Platform("log", std::move(two)));
+    return BinaryNode(Kind::Divide, CallNode("log", std::move(a)), CallNode("log", std::move(two)));
   }
   if (problem.empty()) problem = "the function " + f + "()";
   return {};
@@ -302,8 +295,4 @@ FormulaResult ToMoodleTree(const FormulaNode& exam) {
   std::string problem;
   FormulaNode tree = PlatformNode(exam, problem);
   return Outcome(std::move(tree), problem);
-}
-
-std::string WriteMoodleFormula(const FormulaNode& moodle) {
-  return WriteFormula(moodle, [](const std::string& name) { return "{" + name + "}"; });
 }

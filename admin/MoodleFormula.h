@@ -18,6 +18,3 @@ FormulaResult ToExamTree(const FormulaNode& moodle);
 // arctan becomes atan, ln log, a power pow(a,b), min/max calls. Fails,
 // naming it, on a function the platform has no equivalent for.
 FormulaResult ToMoodleTree(const FormulaNode& exam);
-
-// The platform's text of a tree from ToMoodleTree, wildcards as {name}.
-std::string WriteMoodleFormula(const FormulaNode& moodle);

@@ -20,7 +20,6 @@ struct XmlElement {
 class XmlTree {
  public:
   const XmlElement& Root() const { return elements_.front(); }
-  const XmlElement& At(std::size_t index) const { return elements_[index]; }
   // The first child of `parent` named `name`, or null.
   const XmlElement* Child(const XmlElement& parent, std::string_view name) const;
   // Every child of `parent` named `name`, in order.

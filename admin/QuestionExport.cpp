@@ -319,13 +319,13 @@ class Exporter {
   }
 
   // Evaluated where the question has no variables: a numerical answer is a number.
+  // The platform's formula is read back, so the value is the platform's: its
+  // pow(3,2) is 9 where the exam's 3^2 is exp(2 ln 3).
   std::string AnswerText(const std::string& formula) const {
     if (!variables_.empty()) return formula;
     const FormulaResult moodle = ReadMoodleFormula(formula);
     const FormulaResult exam = moodle.Ok ? ToExamTree(moodle.Tree) : FormulaResult{};
-    const Evaluation value =
-        Evaluate(RemoveBlanks(WriteFormula(exam.Tree, [](const std::string&) { return std::string("0"); })));
-    return PlainDecimal(value.Value);
+    return PlainDecimal(ConstantEvaluation(exam.Tree).Value);
   }
 
   void WriteAnswer(int fraction, const std::string& formula, const std::string& tolerance,

@@ -16,6 +16,7 @@
 #include "admin/MoodleFormula.h"
 #include "admin/MoodleXmlReader.h"
 #include "expr/Evaluator.h"
+#include "questions/QuestionStore.h"
 #include "textutil/AuthorText.h"
 #include "textutil/Random.h"
 #include "textutil/TextHelpers.h"
@@ -24,11 +25,12 @@ namespace {
 
 using Kind = FormulaNode::Kind;
 
-constexpr int kMostDecimals = 9;                // the most a P: line gives
-constexpr int kToleranceDraws = 1000;           // draws that look for the smallest answer
-constexpr std::uint32_t kToleranceSeed = 1;     // so that an import repeats exactly
-constexpr double kLargestInteger = 32767;       // an I: value beyond 16 bits wraps
-constexpr std::size_t kMostQuestionLines = 99;  // the loader's 100th line shows a warning
+constexpr int kMostDecimals = 9;             // the most a P: line gives
+constexpr int kToleranceDraws = 1000;        // draws that look for the smallest answer
+constexpr std::uint32_t kToleranceSeed = 1;  // so that an import repeats exactly
+constexpr double kLargestInteger = 32767;    // an I: value beyond 16 bits wraps
+// The loader's last line shows a warning.
+constexpr auto kMostQuestionLines = static_cast<std::size_t>(kMaxStoredLines - 1);
 
 std::string Trim(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t\r\n");
@@ -430,7 +432,7 @@ class Importer {
       return written;
     }
     if (VariablesOf(exam.Tree).empty()) {
-      const Evaluation value = EvaluateFormula(ExamText(exam.Tree));
+      const Evaluation value = ConstantEvaluation(exam.Tree);
       Keep("the inline formula " + written + " computed: " + Shown(value.Value));
       return Shown(value.Value);
     }
@@ -605,7 +607,7 @@ class Importer {
       return foldable;
     }
     if (!VariablesOf(node).empty()) return false;
-    const Evaluation value = EvaluateFormula(WriteFormula(node, [](const std::string&) { return std::string("0"); }));
+    const Evaluation value = ConstantEvaluation(node);
     if (value.ErrorPosition != 0) return false;
     node = NumberNode(TidyNumber(value.Value));
     return true;

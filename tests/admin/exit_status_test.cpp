@@ -36,6 +36,11 @@ class AdminExitStatusTest : public ::testing::Test {
     dir_.Write("DAMAGED.QSX", "begin 644 DAMAGED.QSN\r\n#4\r\n");
     dir_.Write("NOHEADER.QSX", "just text\r\n");
     dir_.Write("ADAMS.GD$", "11AM, 48 minutes:Saturday March 14, 2026!!!!!!OPENING GRADE FILE!!!!!!!\r\n");
+    dir_.Write("BANK.xml",
+               "<quiz><question type=\"numerical\"><name><text>Six</text></name>"
+               "<questiontext format=\"html\"><text>What is 6 times 7?</text></questiontext>"
+               "<answer fraction=\"100\"><text>42</text><tolerance>0</tolerance></answer></question></quiz>\n");
+    dir_.Write("DTD.xml", "<!DOCTYPE quiz [<!ENTITY e \"x\">]><quiz>&e;</quiz>\n");
   }
 
   TempDir dir_;
@@ -104,6 +109,17 @@ TEST_F(AdminExitStatusTest, EachCallExitsWithItsDocumentedStatus) {
       {{"report", "--format", "csv", "MISSING.GDX"}, 66},
       {{"report", "--format", "xml", "ADAMS.GD$"}, 64},
       {{"report"}, 64},
+      {{"import", "--version"}, 0},
+      {{"import", "-o", "imported", "--draws", "10", "BANK.xml"}, 0},
+      {{"import", "-o", "imported", "DTD.xml"}, 65},
+      {{"import", "-o", "imported", "MISSING.xml"}, 66},
+      {{"import", "-o", "PROB1.QSN/imported", "BANK.xml"}, 73},
+      {{"import", "--draws", "0", "BANK.xml"}, 64},
+      {{"export", "--version"}, 0},
+      {{"export", "PROB1.QSN"}, 0},
+      {{"export", "MISSING.QSN"}, 66},
+      {{"export", "-o", "no/such/bank.xml", "PROB1.QSN"}, 73},
+      {{"export"}, 64},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.words));
@@ -122,7 +138,8 @@ TEST_F(AdminExitStatusTest, EachCallExitsWithItsDocumentedStatus) {
 TEST_F(AdminExitStatusTest, VersionIsTheSameEverywhere) {
   const AdminResult main = RunAdmin({"--version"}, dir_.Path());
   ASSERT_EQ(main.out.rfind("exam-admin ", 0), 0u) << main.out;
-  for (const char* command : {"eval", "preview", "match", "check", "encode", "decode", "set-password", "report"}) {
+  for (const char* command :
+       {"eval", "preview", "match", "check", "encode", "decode", "set-password", "report", "import", "export"}) {
     const AdminResult run = RunAdmin({command, "--version"}, dir_.Path());
     EXPECT_EQ(run.out, main.out) << command;
     EXPECT_EQ(run.err, "") << command;

@@ -67,6 +67,10 @@ TEST_F(AdminWrongCallTest, TheFirstLineSaysWhatWasWrong) {
       {{"check", "--draws"}, 64, "exam-admin: option --draws needs a value"},
       {{"check", "--json=yes", "F"}, 64, "exam-admin: option --json takes no value"},
       {{"check"}, 64, "exam-admin: missing operand"},
+      {{"import", "--draws", "0", "F.xml"},
+       64,
+       "exam-admin: invalid --draws value '0' (a whole number from 1 to 100000)"},
+      {{"import", "-o", "", "F.xml"}, 64, "exam-admin: invalid -o value '' (a directory)"},
       {{"report", "--format", "xml", "."}, 64, "exam-admin: invalid --format value 'xml' (table, csv, json or html)"},
       {{"report", "--format=yaml", "."}, 64, "exam-admin: invalid --format value 'yaml' (table, csv, json or html)"},
       {{"report", "--by", "seat", "."}, 64, "exam-admin: invalid --by value 'seat' (student or question)"},
@@ -136,7 +140,8 @@ TEST_F(AdminWrongCallTest, AnUnwritableStandardOutputExits74WithOneSentence) {
                          {"preview", "--seed", "1", "PROB1.QSN"},
                          {"match", "42", "42"},
                          {"check", "--draws", "5", "PROB1.QSN"},
-                         {"report", "--format", "csv", "ADAMS.GD$"}};
+                         {"report", "--format", "csv", "ADAMS.GD$"},
+                         {"export", "PROB1.QSN"}};
   for (const Words& words : calls) {
     SCOPED_TRACE(::testing::PrintToString(words));
     const AdminResult run = RunIntoFullDisk(words);
