@@ -1,4 +1,3 @@
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -34,12 +33,11 @@ struct CheckCall {
 std::variant<CheckCall, std::string> ReadCall(const ParsedArgs& parsed) {
   CheckCall call;
   call.Files = parsed.operands;
-  call.Json = parsed.options.contains("--json");
-  if (const auto draws = parsed.options.find("--draws"); draws != parsed.options.end()) {
-    const std::string& text = draws->second;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), call.Draws);
-    if (error != std::errc() || end != text.data() + text.size() || call.Draws < 1 || call.Draws > kMostDraws)
-      return InvalidValue("--draws", text, "a whole number from 1 to " + std::to_string(kMostDraws));
+  call.Json = parsed.Option("--json").has_value();
+  if (const std::optional<std::string> text = parsed.Option("--draws")) {
+    const std::optional<int> draws = WholeNumber(*text, 1, kMostDraws);
+    if (!draws) return InvalidValue("--draws", *text, "a whole number from 1 to " + std::to_string(kMostDraws));
+    call.Draws = *draws;
   }
   const std::optional<std::uint32_t> seed = SeedOfCall(parsed);
   if (!seed) return InvalidSeed(parsed);
