@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "codec/EncodedFile.h"
 #include "fileio/DirectoryListing.h"
 #include "fileio/DirectoryLock.h"
 #include "fileio/OpenRegular.h"
@@ -122,13 +121,6 @@ LockTest TestLockFile(int directoryFd, const std::string& name) {
   return test;
 }
 
-bool Seat::Stamp::operator==(const Stamp& other) const {
-  return device == other.device && inode == other.inode && size == other.size &&
-         modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
-}
-
-Seat::Stamp Seat::StampOf(const struct stat& info) { return {info.st_dev, info.st_ino, info.st_size, info.st_mtim}; }
-
 Seat::Seat(std::string path) {
   row_.seat = BaseName(path);
   row_.path = std::move(path);
@@ -148,7 +140,7 @@ bool Seat::Refresh() {
   Listing listing;
   if (!directory.valid() || fstat(directory.get(), &info) != 0 || !ListSeatDirectory(directory.get(), listing)) {
     const int error = errno;
-    directory_ = Stamp();
+    directory_ = FileStamp();
     lockHeld_ = false;
     if (error == ENOENT || error == ENOTDIR) {
       row_.state = SeatState::Gone;
@@ -172,7 +164,7 @@ bool Seat::Refresh() {
   const std::string logName = encoded ? listing.encodedLog : listing.plainLog;
   if (logName != row_.logName || encoded != row_.encodedLog) {
     reader_.Reset();
-    log_ = Stamp();
+    log_ = FileStamp();
     file_.Forget();
     row_.logName = logName;
     row_.encodedLog = encoded;
@@ -199,7 +191,7 @@ void Seat::ReadLog(int directoryFd) {
   if (!fd.valid()) {
     const int error = errno;
     reader_.Reset();
-    log_ = Stamp();
+    log_ = FileStamp();
     file_.Forget();
     row_.lastLine = 0;
     if (error != ENOENT) row_.message = NotReadText(row_.logName, error);
@@ -221,17 +213,13 @@ void Seat::ReadPlainLog(int fd, const struct stat& info) {
 }
 
 void Seat::ReadEncodedLog(int fd, const struct stat& info) {
-  const Stamp stamp = StampOf(info);
+  const FileStamp stamp = StampOf(info);
   if (stamp == log_) return;
   log_ = stamp;
   reader_.Reset();
-  if (info.st_size > kLargestEncodedLog) {
-    row_.message = row_.logName + " is too large to decode here (" + std::to_string(info.st_size >> 20) + " MiB)";
-    return;
-  }
-  const DecodedBytes decoded = DecodeToMemory(fd);
-  if (decoded.status == DecodedBytes::Status::Unreadable) return Fail(NotReadText(row_.logName, errno));
-  if (decoded.status == DecodedBytes::Status::Damaged) row_.message = row_.logName + " is damaged: " + decoded.fault;
+  const DecodedLog decoded = DecodeLogInMemory(fd, info, row_.logName);
+  if (decoded.unreadable) return Fail(decoded.problem);
+  if (!decoded.problem.empty()) row_.message = decoded.problem;
   reader_.Feed(decoded.bytes);
 }
 

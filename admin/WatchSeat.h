@@ -58,15 +58,6 @@ class Seat {
   bool LockChanged() const;
 
  private:
-  struct Stamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = -1;
-    timespec modified{};
-    bool operator==(const Stamp&) const;
-  };
-  static Stamp StampOf(const struct stat& info);
-
   void ReadLog(int directoryFd);
   void ReadPlainLog(int fd, const struct stat& info);
   void ReadEncodedLog(int fd, const struct stat& info);
@@ -74,8 +65,8 @@ class Seat {
 
   SeatRow row_;
   SeatLogReader reader_;
-  Stamp directory_;
-  Stamp log_;  // of the bytes read so far
+  FileStamp directory_;
+  FileStamp log_;  // of the bytes read so far
   GrowingFile file_;
   bool lockHeld_ = false;
 };

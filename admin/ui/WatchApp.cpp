@@ -256,7 +256,6 @@ class TLogView : public TScroller {
     if (atEnd) scrollTo(delta.x, std::max(0, static_cast<int>(tail_.Lines().size()) - size.y));
     drawView();
   }
-  const std::string& problem() const { return tail_.Problem(); }
   void draw() override {
     const TColorAttr color = mapColor(1);
     for (int y = 0; y < size.y; ++y) {
