@@ -49,6 +49,7 @@ Room::Room(const std::vector<std::string>& paths, bool recursive, ChangeEvents e
     : notify_(events == ChangeEvents::Never ? -1 : inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
   for (const std::string& path : paths) AddOperand(path, recursive);
   polled_.assign(seats_.size(), true);
+  for (const Seat& seat : seats_) rows_.push_back(&seat.Row());
   for (std::size_t i = 0; i < seats_.size(); ++i) Watch(i);
 }
 
