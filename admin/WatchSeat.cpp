@@ -99,15 +99,10 @@ const char* SeatStateText(SeatState state) {
 
 LockTest TestLockFile(int directoryFd, const std::string& name) {
   LockTest test;
-  // Left non-blocking: nothing is read, and a FIFO under the name must not hold the watch.
-  const UniqueFd fd(openat(directoryFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  struct stat info {};
-  if (!fd.valid() || fstat(fd.get(), &info) != 0) {
-    if (errno != ENOENT) test.error = errno;
-    return test;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    test.error = EINVAL;
+  const UniqueFd fd = OpenRegularFileAt(directoryFd, name, O_RDONLY);
+  if (!fd.valid()) {
+    // A directory under the name is told as any other file that is not regular.
+    if (errno != ENOENT) test.error = errno == EISDIR ? EINVAL : errno;
     return test;
   }
   struct flock probe {};
@@ -141,7 +136,6 @@ bool Seat::Refresh() {
   if (!directory.valid() || fstat(directory.get(), &info) != 0 || !ListSeatDirectory(directory.get(), listing)) {
     const int error = errno;
     directory_ = FileStamp();
-    lockHeld_ = false;
     if (error == ENOENT || error == ENOTDIR) {
       row_.state = SeatState::Gone;
       row_.message = "the seat directory is gone (removed or renamed)";
@@ -154,8 +148,7 @@ bool Seat::Refresh() {
   directory_ = StampOf(info);
   const LockTest lock = listing.lockFile ? TestLockFile(directory.get(), kLockFileName) : LockTest();
   if (lock.error != 0) Fail(std::string("cannot test the lock: ") + std::strerror(lock.error));
-  lockHeld_ = lock.held;
-  if (lockHeld_)
+  if (lock.held)
     row_.state = listing.plainFiles ? SeatState::Running : SeatState::BusyElsewhere;
   else
     row_.state = listing.plainFiles ? SeatState::Stopped : SeatState::Free;
@@ -235,5 +228,5 @@ bool Seat::LooksChanged() const {
 }
 
 bool Seat::LockChanged() const {
-  return TestLockFile(AT_FDCWD, JoinedPath(row_.path, kLockFileName)).held != lockHeld_;
+  return TestLockFile(AT_FDCWD, JoinedPath(row_.path, kLockFileName)).held != LockHeld();
 }

@@ -62,13 +62,13 @@ class Seat {
   void ReadPlainLog(int fd, const struct stat& info);
   void ReadEncodedLog(int fd, const struct stat& info);
   void Fail(std::string message);
+  bool LockHeld() const { return row_.state == SeatState::Running || row_.state == SeatState::BusyElsewhere; }
 
   SeatRow row_;
   SeatLogReader reader_;
   FileStamp directory_;
   FileStamp log_;  // of the bytes read so far
   GrowingFile file_;
-  bool lockHeld_ = false;
 };
 
 // Whether a process holds the lock file `name` (in the directory open as
