@@ -21,11 +21,12 @@ namespace {
 
 bool IsPlainLog(const std::string& name) { return MatchesWildcard("*.GD$", name); }
 bool IsEncodedLog(const std::string& name) { return MatchesWildcard("*.GDX", name); }
+bool IsPlainQuestions(const std::string& name) { return MatchesWildcard("*.QSN", name); }
 
 // The files a run decodes or writes and its exit conversion removes, and
 // the temporaries of a replacement in progress.
 bool IsPlainExamFile(const std::string& name) {
-  return IsPlainLog(name) || MatchesWildcard("*.QSN", name) || MatchesWildcard("*.DON", name) ||
+  return IsPlainLog(name) || IsPlainQuestions(name) || MatchesWildcard("*.DON", name) ||
          (name.starts_with(".") && name.find(".exam-tmp-") != std::string::npos);
 }
 
@@ -95,6 +96,11 @@ const char* SeatStateText(SeatState state) {
       return "unreadable";
   }
   return "";
+}
+
+bool IsSeatFile(const std::string& name) {
+  return name == kLockFileName || IsPlainLog(name) || IsEncodedLog(name) || IsPlainQuestions(name) ||
+         MatchesWildcard("*.QSX", name) || MatchesWildcard("*.EXE", name);
 }
 
 LockTest TestLockFile(int directoryFd, const std::string& name) {

@@ -24,6 +24,9 @@ enum class SeatState {
 
 const char* SeatStateText(SeatState state);
 
+// A file that makes a directory a seat: its lock, a log, the questions or the exam.
+bool IsSeatFile(const std::string& name);
+
 struct SeatRow {
   std::string seat;  // the directory's name
   std::string path;  // as named on the command line
