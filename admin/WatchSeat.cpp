@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -127,6 +126,13 @@ Seat::Seat(std::string path) {
   row_.path = std::move(path);
 }
 
+void Seat::ForgetLog() {
+  reader_.Reset();
+  log_ = FileStamp();
+  file_.Forget();
+  row_.lastLine = 0;
+}
+
 void Seat::Fail(std::string message) {
   if (row_.message.empty()) row_.message = std::move(message);
   row_.unreadable = true;
@@ -162,13 +168,10 @@ bool Seat::Refresh() {
   const bool encoded = listing.plainLog.empty() && !listing.encodedLog.empty();
   const std::string logName = encoded ? listing.encodedLog : listing.plainLog;
   if (logName != row_.logName || encoded != row_.encodedLog) {
-    reader_.Reset();
-    log_ = FileStamp();
-    file_.Forget();
+    ForgetLog();
     row_.logName = logName;
     row_.encodedLog = encoded;
     row_.student = logName.substr(0, logName.find('.'));
-    row_.lastLine = 0;
   }
   if (!logName.empty()) ReadLog(directory.get());
   row_.log = reader_.Summary();
@@ -189,10 +192,7 @@ void Seat::ReadLog(int directoryFd) {
   const UniqueFd fd = OpenRegularFileAt(directoryFd, name, O_RDONLY, 0, &info);
   if (!fd.valid()) {
     const int error = errno;
-    reader_.Reset();
-    log_ = FileStamp();
-    file_.Forget();
-    row_.lastLine = 0;
+    ForgetLog();
     if (error != ENOENT) row_.message = NotReadText(row_.logName, error);
     if (error != ENOENT && error != ELOOP && error != EINVAL && error != EISDIR) row_.unreadable = true;
     return;

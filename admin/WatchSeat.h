@@ -65,6 +65,8 @@ class Seat {
   void ReadPlainLog(int fd, const struct stat& info);
   void ReadEncodedLog(int fd, const struct stat& info);
   void Fail(std::string message);
+  // Read the log again from its start, as when it was never read.
+  void ForgetLog();
   bool LockHeld() const { return row_.state == SeatState::Running || row_.state == SeatState::BusyElsewhere; }
 
   SeatRow row_;
