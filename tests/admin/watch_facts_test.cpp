@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"FilterOnPartOfStudents", SeatOrder::BySeat, "a", {"s0", "s3"}},
         OrderCase{"FilterOnSeat", SeatOrder::NeedsFirst, "S2", {"s2"}},
         OrderCase{"FilterThatHoldsNone", SeatOrder::BySeat, "zz", {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 struct FactsCase {
   const char* name;
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                   true},
         FactsCase{"AMessageIsTrouble", WithMessage(Row("a", "", SeatState::Free)), kClock, std::nullopt, std::nullopt,
                   false, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(WatchTotalsTest, CountsTheRoom) {
   const std::vector<SeatRow> room = Room();
