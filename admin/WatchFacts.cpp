@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <numeric>
 #include <tuple>
 
 #include "textutil/TextHelpers.h"

@@ -18,8 +18,6 @@ class LogTail {
   // True when lines came or went.
   bool Update();
   const std::deque<std::string>& Lines() const { return lines_; }
-  // What kept the log from being read; empty when it was read.
-  const std::string& Problem() const { return problem_; }
 
  private:
   void Add(std::string_view bytes);
@@ -32,6 +30,5 @@ class LogTail {
   std::deque<std::string> lines_;
   LineSplitter splitter_;
   GrowingFile file_;
-  struct stat encodedRead_ {};  // of the encoded log last decoded
-  std::string problem_;
+  FileStamp encodedRead_;  // of the encoded log last decoded
 };

@@ -4,6 +4,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
+
+#include "codec/EncodedFile.h"
 
 namespace {
 
@@ -12,6 +15,29 @@ constexpr std::size_t kReadChunk = std::size_t{64} << 10;
 constexpr std::size_t kLongestLine = 4096;
 
 }  // namespace
+
+bool FileStamp::operator==(const FileStamp& other) const {
+  return device == other.device && inode == other.inode && size == other.size &&
+         modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+}
+
+FileStamp StampOf(const struct stat& info) { return {info.st_dev, info.st_ino, info.st_size, info.st_mtim}; }
+
+DecodedLog DecodeLogInMemory(int fd, const struct stat& info, const std::string& name) {
+  DecodedLog log;
+  if (info.st_size > kLargestEncodedLog) {
+    log.problem = name + " is too large to decode here (" + std::to_string(info.st_size >> 20) + " MiB)";
+    return log;
+  }
+  DecodedBytes decoded = DecodeToMemory(fd);
+  if (decoded.status == DecodedBytes::Status::Unreadable) {
+    log.problem = NotReadText(name, errno);
+    log.unreadable = true;
+  }
+  if (decoded.status == DecodedBytes::Status::Damaged) log.problem = name + " is damaged: " + decoded.fault;
+  log.bytes = std::move(decoded.bytes);
+  return log;
+}
 
 std::string JoinedPath(const std::string& directory, const std::string& name) {
   return directory.ends_with('/') ? directory + name : directory + "/" + name;

@@ -14,6 +14,26 @@
 // Decoded in memory: beyond this an encoded log is not read, to keep the watch small.
 inline constexpr off_t kLargestEncodedLog = off_t{4} << 20;
 
+// A file's identity and its last change, to tell a file read before from one changed since.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = -1;
+  timespec modified{};
+  bool operator==(const FileStamp&) const;
+};
+FileStamp StampOf(const struct stat& info);
+
+// An encoded log decoded whole in memory, as far as the decoding got.
+struct DecodedLog {
+  std::string bytes;
+  std::string problem;      // why it is not whole: too large, damaged or unreadable
+  bool unreadable = false;  // a read failed
+};
+// The encoded log `name` open as `fd`, whose status is `info`; one larger
+// than kLargestEncodedLog is not read.
+DecodedLog DecodeLogInMemory(int fd, const struct stat& info, const std::string& name);
+
 std::string JoinedPath(const std::string& directory, const std::string& name);
 // "NAME is a symbolic link: not read" and the like, for the errno of OpenRegularFile.
 std::string NotReadText(const std::string& name, int error);

@@ -1,6 +1,5 @@
 #include "admin/WatchRoom.h"
 
-#include <dirent.h>
 #include <linux/magic.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -10,9 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
-#include "fileio/DirectoryLock.h"
-#include "fileio/Wildcard.h"
+#include "fileio/DirectoryListing.h"
 
 namespace {
 
@@ -38,17 +37,13 @@ bool SharedOverNetwork(const std::string& path) {
   }
 }
 
-bool IsSeatFile(const std::string& name) {
-  return name == kLockFileName || MatchesWildcard("*.GD$", name) || MatchesWildcard("*.GDX", name) ||
-         MatchesWildcard("*.QSN", name) || MatchesWildcard("*.QSX", name) || MatchesWildcard("*.EXE", name);
-}
-
 }  // namespace
 
 Room::Room(const std::vector<std::string>& paths, bool recursive, ChangeEvents events)
     : notify_(events == ChangeEvents::Never ? -1 : inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
   for (const std::string& path : paths) AddOperand(path, recursive);
   polled_.assign(seats_.size(), true);
+  for (const Seat& seat : seats_) rows_.push_back(&seat.Row());
   for (std::size_t i = 0; i < seats_.size(); ++i) Watch(i);
 }
 
@@ -66,24 +61,19 @@ void Room::AddOperand(const std::string& path, bool recursive) {
 }
 
 void Room::AddSeats(const std::string& path) {
-  DIR* dir = opendir(path.c_str());
-  if (dir == nullptr) {
+  const std::optional<std::vector<DirectoryEntry>> entries = ListDirectory(path);
+  if (!entries) {
     messages_.push_back(path + ": error: " + std::strerror(errno));
     return;
   }
   std::vector<std::string> below;
   bool seatFiles = false;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    struct stat info {};
-    if (lstat(JoinedPath(path, name).c_str(), &info) != 0) continue;
-    if (S_ISDIR(info.st_mode))
-      below.push_back(name);
-    else if (IsSeatFile(name))
+  for (const DirectoryEntry& entry : *entries) {
+    if (entry.Kind == EntryKind::Directory)
+      below.push_back(entry.Name);
+    else if (entry.Kind != EntryKind::Unreadable && IsSeatFile(entry.Name))
       seatFiles = true;
   }
-  closedir(dir);
   if (seatFiles || below.empty()) {
     seats_.emplace_back(path);
     return;
@@ -125,15 +115,9 @@ void Room::TakeEvents(std::vector<int>& work) {
       const auto found = watches_.find(event.wd);
       if (found == watches_.end()) continue;
       const std::size_t seat = found->second;
-      if (event.mask & IN_IGNORED) {
+      if (event.mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
         // The directory went away, or was renamed: from now on it is stat'ed.
-        watches_.erase(found);
-        polled_[seat] = true;
-        work[seat] = 2;
-        continue;
-      }
-      if (event.mask & (IN_DELETE_SELF | IN_MOVE_SELF)) {
-        inotify_rm_watch(notify_.get(), event.wd);
+        if (!(event.mask & IN_IGNORED)) inotify_rm_watch(notify_.get(), event.wd);
         watches_.erase(found);
         polled_[seat] = true;
         work[seat] = 2;

@@ -26,6 +26,8 @@ class Room {
   // The operands that name no directory, as "PATH: error: ...".
   const std::vector<std::string>& Messages() const { return messages_; }
   const std::vector<Seat>& Seats() const { return seats_; }
+  // Each seat's row, in the seats' order; the rows change as they are read.
+  const std::vector<const SeatRow*>& Rows() const { return rows_; }
   // How many seats are watched through change events.
   std::size_t NotifiedSeats() const { return watches_.size(); }
 
@@ -40,7 +42,8 @@ class Room {
   void Watch(std::size_t seat);
   void TakeEvents(std::vector<int>& work);
 
-  std::vector<Seat> seats_;
+  std::vector<Seat> seats_;  // never added to after the constructor: rows_ points into it
+  std::vector<const SeatRow*> rows_;
   std::vector<bool> polled_;
   std::vector<std::string> messages_;
   UniqueFd notify_;

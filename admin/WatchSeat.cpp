@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -11,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "codec/EncodedFile.h"
 #include "fileio/DirectoryListing.h"
 #include "fileio/DirectoryLock.h"
 #include "fileio/OpenRegular.h"
@@ -22,11 +20,12 @@ namespace {
 
 bool IsPlainLog(const std::string& name) { return MatchesWildcard("*.GD$", name); }
 bool IsEncodedLog(const std::string& name) { return MatchesWildcard("*.GDX", name); }
+bool IsPlainQuestions(const std::string& name) { return MatchesWildcard("*.QSN", name); }
 
 // The files a run decodes or writes and its exit conversion removes, and
 // the temporaries of a replacement in progress.
 bool IsPlainExamFile(const std::string& name) {
-  return IsPlainLog(name) || MatchesWildcard("*.QSN", name) || MatchesWildcard("*.DON", name) ||
+  return IsPlainLog(name) || IsPlainQuestions(name) || MatchesWildcard("*.DON", name) ||
          (name.starts_with(".") && name.find(".exam-tmp-") != std::string::npos);
 }
 
@@ -98,17 +97,17 @@ const char* SeatStateText(SeatState state) {
   return "";
 }
 
+bool IsSeatFile(const std::string& name) {
+  return name == kLockFileName || IsPlainLog(name) || IsEncodedLog(name) || IsPlainQuestions(name) ||
+         MatchesWildcard("*.QSX", name) || MatchesWildcard("*.EXE", name);
+}
+
 LockTest TestLockFile(int directoryFd, const std::string& name) {
   LockTest test;
-  // Left non-blocking: nothing is read, and a FIFO under the name must not hold the watch.
-  const UniqueFd fd(openat(directoryFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  struct stat info {};
-  if (!fd.valid() || fstat(fd.get(), &info) != 0) {
-    if (errno != ENOENT) test.error = errno;
-    return test;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    test.error = EINVAL;
+  const UniqueFd fd = OpenRegularFileAt(directoryFd, name, O_RDONLY);
+  if (!fd.valid()) {
+    // A directory under the name is told as any other file that is not regular.
+    if (errno != ENOENT) test.error = errno == EISDIR ? EINVAL : errno;
     return test;
   }
   struct flock probe {};
@@ -122,16 +121,16 @@ LockTest TestLockFile(int directoryFd, const std::string& name) {
   return test;
 }
 
-bool Seat::Stamp::operator==(const Stamp& other) const {
-  return device == other.device && inode == other.inode && size == other.size &&
-         modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
-}
-
-Seat::Stamp Seat::StampOf(const struct stat& info) { return {info.st_dev, info.st_ino, info.st_size, info.st_mtim}; }
-
 Seat::Seat(std::string path) {
   row_.seat = BaseName(path);
   row_.path = std::move(path);
+}
+
+void Seat::ForgetLog() {
+  reader_.Reset();
+  log_ = FileStamp();
+  file_.Forget();
+  row_.lastLine = 0;
 }
 
 void Seat::Fail(std::string message) {
@@ -148,8 +147,7 @@ bool Seat::Refresh() {
   Listing listing;
   if (!directory.valid() || fstat(directory.get(), &info) != 0 || !ListSeatDirectory(directory.get(), listing)) {
     const int error = errno;
-    directory_ = Stamp();
-    lockHeld_ = false;
+    directory_ = FileStamp();
     if (error == ENOENT || error == ENOTDIR) {
       row_.state = SeatState::Gone;
       row_.message = "the seat directory is gone (removed or renamed)";
@@ -162,8 +160,7 @@ bool Seat::Refresh() {
   directory_ = StampOf(info);
   const LockTest lock = listing.lockFile ? TestLockFile(directory.get(), kLockFileName) : LockTest();
   if (lock.error != 0) Fail(std::string("cannot test the lock: ") + std::strerror(lock.error));
-  lockHeld_ = lock.held;
-  if (lockHeld_)
+  if (lock.held)
     row_.state = listing.plainFiles ? SeatState::Running : SeatState::BusyElsewhere;
   else
     row_.state = listing.plainFiles ? SeatState::Stopped : SeatState::Free;
@@ -171,13 +168,10 @@ bool Seat::Refresh() {
   const bool encoded = listing.plainLog.empty() && !listing.encodedLog.empty();
   const std::string logName = encoded ? listing.encodedLog : listing.plainLog;
   if (logName != row_.logName || encoded != row_.encodedLog) {
-    reader_.Reset();
-    log_ = Stamp();
-    file_.Forget();
+    ForgetLog();
     row_.logName = logName;
     row_.encodedLog = encoded;
     row_.student = logName.substr(0, logName.find('.'));
-    row_.lastLine = 0;
   }
   if (!logName.empty()) ReadLog(directory.get());
   row_.log = reader_.Summary();
@@ -198,10 +192,7 @@ void Seat::ReadLog(int directoryFd) {
   const UniqueFd fd = OpenRegularFileAt(directoryFd, name, O_RDONLY, 0, &info);
   if (!fd.valid()) {
     const int error = errno;
-    reader_.Reset();
-    log_ = Stamp();
-    file_.Forget();
-    row_.lastLine = 0;
+    ForgetLog();
     if (error != ENOENT) row_.message = NotReadText(row_.logName, error);
     if (error != ENOENT && error != ELOOP && error != EINVAL && error != EISDIR) row_.unreadable = true;
     return;
@@ -221,17 +212,13 @@ void Seat::ReadPlainLog(int fd, const struct stat& info) {
 }
 
 void Seat::ReadEncodedLog(int fd, const struct stat& info) {
-  const Stamp stamp = StampOf(info);
+  const FileStamp stamp = StampOf(info);
   if (stamp == log_) return;
   log_ = stamp;
   reader_.Reset();
-  if (info.st_size > kLargestEncodedLog) {
-    row_.message = row_.logName + " is too large to decode here (" + std::to_string(info.st_size >> 20) + " MiB)";
-    return;
-  }
-  const DecodedBytes decoded = DecodeToMemory(fd);
-  if (decoded.status == DecodedBytes::Status::Unreadable) return Fail(NotReadText(row_.logName, errno));
-  if (decoded.status == DecodedBytes::Status::Damaged) row_.message = row_.logName + " is damaged: " + decoded.fault;
+  const DecodedLog decoded = DecodeLogInMemory(fd, info, row_.logName);
+  if (decoded.unreadable) return Fail(decoded.problem);
+  if (!decoded.problem.empty()) row_.message = decoded.problem;
   reader_.Feed(decoded.bytes);
 }
 
@@ -247,5 +234,5 @@ bool Seat::LooksChanged() const {
 }
 
 bool Seat::LockChanged() const {
-  return TestLockFile(AT_FDCWD, JoinedPath(row_.path, kLockFileName)).held != lockHeld_;
+  return TestLockFile(AT_FDCWD, JoinedPath(row_.path, kLockFileName)).held != LockHeld();
 }

@@ -24,6 +24,9 @@ enum class SeatState {
 
 const char* SeatStateText(SeatState state);
 
+// A file that makes a directory a seat: its lock, a log, the questions or the exam.
+bool IsSeatFile(const std::string& name);
+
 struct SeatRow {
   std::string seat;  // the directory's name
   std::string path;  // as named on the command line
@@ -58,26 +61,19 @@ class Seat {
   bool LockChanged() const;
 
  private:
-  struct Stamp {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = -1;
-    timespec modified{};
-    bool operator==(const Stamp&) const;
-  };
-  static Stamp StampOf(const struct stat& info);
-
   void ReadLog(int directoryFd);
   void ReadPlainLog(int fd, const struct stat& info);
   void ReadEncodedLog(int fd, const struct stat& info);
   void Fail(std::string message);
+  // Read the log again from its start, as when it was never read.
+  void ForgetLog();
+  bool LockHeld() const { return row_.state == SeatState::Running || row_.state == SeatState::BusyElsewhere; }
 
   SeatRow row_;
   SeatLogReader reader_;
-  Stamp directory_;
-  Stamp log_;  // of the bytes read so far
+  FileStamp directory_;
+  FileStamp log_;  // of the bytes read so far
   GrowingFile file_;
-  bool lockHeld_ = false;
 };
 
 // Whether a process holds the lock file `name` (in the directory open as

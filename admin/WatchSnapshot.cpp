@@ -6,6 +6,7 @@
 #include "admin/CsvText.h"
 #include "admin/FileNameText.h"
 #include "admin/JsonText.h"
+#include "admin/TableText.h"
 
 namespace {
 
@@ -15,17 +16,21 @@ std::string Optional(const std::optional<int>& value) { return value ? std::to_s
 
 std::string SignedIn(const SeatRow& row) { return row.log.signedInAt ? MinuteText(*row.log.signedInAt) : ""; }
 
-struct Cells {
-  std::vector<std::string> texts;  // UTF-8
-};
+// A row's texts, UTF-8.
+using Cells = std::vector<std::string>;
 
 Cells CellsOf(const SeatRow& row, const SeatFacts& facts) {
   // As the report shows them: names as UTF-8 where they are, the log's texts read as code page 437.
-  return {{FileNameText(row.seat), SeatStateText(row.state), StudentNameText(row.student), SignedIn(row),
-           ShownCp437(row.log.question), std::to_string(row.log.answers), std::to_string(row.log.solved),
-           Optional(facts.sinceLastLine),
-           facts.helpAge ? "help " + std::to_string(*facts.helpAge) + "m" : (facts.idle ? "idle" : ""),
-           FileNameText(row.message)}};
+  return {FileNameText(row.seat),
+          SeatStateText(row.state),
+          StudentNameText(row.student),
+          SignedIn(row),
+          ShownCp437(row.log.question),
+          std::to_string(row.log.answers),
+          std::to_string(row.log.solved),
+          Optional(facts.sinceLastLine),
+          facts.helpAge ? "help " + std::to_string(*facts.helpAge) + "m" : (facts.idle ? "idle" : ""),
+          FileNameText(row.message)};
 }
 
 // Columns as wide as their widest cell, the question's at most kQuestionWidth characters.
@@ -33,9 +38,6 @@ void PrintTable(const std::vector<Cells>& rows, std::FILE* out) {
   const std::vector<std::string> header = {"SEAT",    "STATE",  "STUDENT", "IN",   "QUESTION",
                                            "ANSWERS", "SOLVED", "IDLE",    "FLAG", "MESSAGE"};
   constexpr std::size_t kQuestion = 4;
-  const auto columns = [](const std::string& text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-  };
   const auto cut = [&](std::string text, std::size_t width) {
     std::size_t seen = 0;
     for (std::size_t i = 0; i < text.size(); ++i)
@@ -45,20 +47,20 @@ void PrintTable(const std::vector<Cells>& rows, std::FILE* out) {
   std::vector<std::size_t> widths(header.size());
   for (std::size_t c = 0; c < header.size(); ++c) widths[c] = header[c].size();
   for (const Cells& row : rows)
-    for (std::size_t c = 0; c < header.size(); ++c) widths[c] = std::max(widths[c], columns(row.texts[c]));
+    for (std::size_t c = 0; c < header.size(); ++c) widths[c] = std::max(widths[c], Columns(row[c]));
   widths[kQuestion] = std::min(widths[kQuestion], kQuestionWidth);
   const auto print = [&](const std::vector<std::string>& cells) {
     std::string line;
     for (std::size_t c = 0; c < cells.size(); ++c) {
       const std::string text = c == kQuestion ? cut(cells[c], widths[c]) : cells[c];
       line += text;
-      if (c + 1 < cells.size()) line += std::string(widths[c] - columns(text) + 2, ' ');
+      if (c + 1 < cells.size()) line += std::string(widths[c] - Columns(text) + 2, ' ');
     }
     while (line.ends_with(' ')) line.pop_back();
     std::fprintf(out, "%s\n", line.c_str());
   };
   print(header);
-  for (const Cells& row : rows) print(row.texts);
+  for (const Cells& row : rows) print(row);
 }
 
 void AppendJsonNumber(std::string& out, const std::optional<int>& value) {
@@ -123,5 +125,5 @@ void PrintSnapshot(const std::vector<const SeatRow*>& rows, const SeatClock& clo
                      "minutes_since_last_line", "flag", "message"})
                  .c_str(),
              out);
-  for (const Cells& row : cells) std::fputs(CsvRow(row.texts).c_str(), out);
+  for (const Cells& row : cells) std::fputs(CsvRow(row).c_str(), out);
 }

@@ -94,13 +94,6 @@ void IssueCommand(TView& from, Command command) {
   from.putEvent(event);
 }
 
-std::vector<const SeatRow*> RowsOf(const Room& room) {
-  std::vector<const SeatRow*> rows;
-  rows.reserve(room.Seats().size());
-  for (const Seat& seat : room.Seats()) rows.push_back(&seat.Row());
-  return rows;
-}
-
 }  // namespace
 
 // The summary and the columns' titles, over the rows.
@@ -140,7 +133,7 @@ class TRoomHeader : public TView {
 // One row per seat. Letters are the view's keys, not a search.
 class TRoomView : public TListViewer {
  public:
-  TRoomView(const TRect& bounds, TScrollBar* bar, const Room& room) : TListViewer(bounds, bar), room_(room) {
+  TRoomView(const TRect& bounds, TScrollBar* bar, const Room& room) : TListViewer(bounds, bar), rows_(room.Rows()) {
     growMode = gfGrowHiX | gfGrowHiY;
   }
 
@@ -148,7 +141,6 @@ class TRoomView : public TListViewer {
   void rebuild(const SeatClock& clock) {
     clock_ = clock;
     const std::string focusedPath = focusedSeat() != nullptr ? focusedSeat()->path : "";
-    rows_ = RowsOf(room_);
     order_ = OrderedSeats(rows_, clock_, sort, filter);
     seatWidth = 0;
     for (const std::size_t i : order_) seatWidth = std::max(seatWidth, EscapeControlCharacters(rows_[i]->seat).size());
@@ -164,6 +156,7 @@ class TRoomView : public TListViewer {
     return rows_[order_[static_cast<std::size_t>(focused)]];
   }
   RoomTotals totals() const { return TotalsOf(rows_, clock_); }
+  const SeatClock& clock() const { return clock_; }
 
   std::string getText(int item) const override {
     const SeatRow& row = *rows_[order_[static_cast<std::size_t>(item)]];
@@ -235,9 +228,8 @@ class TRoomView : public TListViewer {
     }
   }
 
-  const Room& room_;
+  const std::vector<const SeatRow*>& rows_;
   SeatClock clock_;
-  std::vector<const SeatRow*> rows_;
   std::vector<std::size_t> order_;
 };
 
@@ -256,7 +248,6 @@ class TLogView : public TScroller {
     if (atEnd) scrollTo(delta.x, std::max(0, static_cast<int>(tail_.Lines().size()) - size.y));
     drawView();
   }
-  const std::string& problem() const { return tail_.Problem(); }
   void draw() override {
     const TColorAttr color = mapColor(1);
     for (int y = 0; y < size.y; ++y) {
@@ -353,16 +344,14 @@ void TWatchApp::handleEvent(TEvent& event) {
     case cmChangeOrder:
       clearEvent(event);
       rows_->sort = NextOrder(rows_->sort);
-      lastUpdate_ = 0;
-      idle();
+      showRoom(rows_->clock());
       break;
     case cmFilter: {
       clearEvent(event);
       std::string filter = rows_->filter;
       if (inputBox("Filter", "Seat or student: ", filter, static_cast<int>(kFilterLength)) != cmCancel) {
         rows_->filter = filter;
-        lastUpdate_ = 0;
-        idle();
+        showRoom(rows_->clock());
       }
       break;
     }
@@ -389,8 +378,10 @@ void TWatchApp::idle() {
   const SeatClock clock = ClockAt(now, idleMinutes_);
   const bool changed = room_.Update();
   if (log_ != nullptr) log_->update();
-  if (!changed && !first && clock.minuteOfDay == lastMinute_) return;
-  lastMinute_ = clock.minuteOfDay;
+  if (changed || first || clock.minuteOfDay != rows_->clock().minuteOfDay) showRoom(clock);
+}
+
+void TWatchApp::showRoom(const SeatClock& clock) {
   rows_->rebuild(clock);
   header_->setTexts(TotalsText(rows_->totals()),
                     std::string(OrderText(rows_->sort)) +

@@ -25,11 +25,12 @@ class TWatchApp : public TApplication {
 
  private:
   void openLog();
+  // The rows ordered and filtered anew and the summary, as at `clock`.
+  void showRoom(const SeatClock& clock);
 
   Room& room_;
   int idleMinutes_;
   std::time_t lastUpdate_ = 0;
-  int lastMinute_ = -1;
   TRoomView* rows_ = nullptr;
   TRoomHeader* header_ = nullptr;
   TLogWindow* log_ = nullptr;

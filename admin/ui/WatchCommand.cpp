@@ -49,16 +49,13 @@ int RunWatch(const std::vector<std::string>& args) {
   for (const std::string& message : room.Messages()) std::fprintf(stderr, "%s\n", message.c_str());
   room.ReadAll();
   if (once) {
-    std::vector<const SeatRow*> rows;
     bool unreadable = !room.Messages().empty();
-    for (const Seat& seat : room.Seats()) {
-      rows.push_back(&seat.Row());
-      if (seat.Row().unreadable || seat.Row().state == SeatState::Gone) unreadable = true;
-    }
+    for (const SeatRow* row : room.Rows())
+      if (row->unreadable || row->state == SeatState::Gone) unreadable = true;
     const SnapshotFormat chosen = format == "csv"    ? SnapshotFormat::Csv
                                   : format == "json" ? SnapshotFormat::Json
                                                      : SnapshotFormat::Table;
-    PrintSnapshot(rows, ClockAt(std::time(nullptr), *idleMinutes), chosen, stdout);
+    PrintSnapshot(room.Rows(), ClockAt(std::time(nullptr), *idleMinutes), chosen, stdout);
     if (std::fflush(stdout) != 0) return kIoErrorExit;
     return unreadable ? kNoInputExit : 0;
   }

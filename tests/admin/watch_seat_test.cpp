@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "admin/WatchLogTail.h"
 #include "admin/WatchRoom.h"
 #include "admin/WatchSeat.h"
 #include "admin/WatchSeatLog.h"
@@ -231,6 +233,50 @@ TEST_F(WatchSeatTest, ASeatWithOnlyAnEncodedLogShowsItsLastStateAndKeepsItEncode
   EXPECT_EQ(seat.Row().log.solved, 1);
   EXPECT_EQ(seat.Row().log.question, "Name a prime.");
   EXPECT_FALSE(fs::exists(dir.Path() / "SMITH.GD$"));
+}
+
+TEST_F(WatchSeatTest, TheLogTailReadsOnAndStartsOverOnAReplacedOrCutLog) {
+  Append("SMITH.GD$", "one\r\ntwo\r\n");
+  LogTail tail((dir.Path() / "SMITH.GD$").string(), false);
+  EXPECT_TRUE(tail.Update());
+  EXPECT_EQ(tail.Lines(), std::deque<std::string>({"one", "two"}));
+  EXPECT_FALSE(tail.Update());
+
+  Append("SMITH.GD$", "thr");
+  Append("SMITH.GD$", "ee\r\n");
+  EXPECT_TRUE(tail.Update());
+  EXPECT_EQ(tail.Lines(), std::deque<std::string>({"one", "two", "three"}));
+
+  dir.Write("NEW", "new\r\n");
+  fs::rename(dir.Path() / "NEW", dir.Path() / "SMITH.GD$");
+  EXPECT_TRUE(tail.Update());
+  EXPECT_EQ(tail.Lines(), std::deque<std::string>({"new"}));
+
+  fs::resize_file(dir.Path() / "SMITH.GD$", 2);
+  Append("SMITH.GD$", "\r\n");
+  EXPECT_TRUE(tail.Update());
+  EXPECT_EQ(tail.Lines(), std::deque<std::string>({"ne"}));
+
+  fs::remove(dir.Path() / "SMITH.GD$");
+  EXPECT_TRUE(tail.Update());
+  EXPECT_TRUE(tail.Lines().empty());
+}
+
+TEST_F(WatchSeatTest, TheLogTailKeepsOnlyTheLastLines) {
+  Append("SMITH.GD$", "1\r\n2\r\n3\r\n4\r\n5\r\n");
+  LogTail tail((dir.Path() / "SMITH.GD$").string(), false, 3);
+  tail.Update();
+  EXPECT_EQ(tail.Lines(), std::deque<std::string>({"3", "4", "5"}));
+}
+
+TEST_F(WatchSeatTest, TheLogTailDecodesAnEncodedLogAgainOnlyWhenItChanged) {
+  Append("SMITH.GD$", Log({kOpening, kMarked}));
+  ASSERT_EQ(RunAdmin({"encode", "SMITH.GD$", ".GDX"}, dir.Path()).exit, 0);
+  LogTail tail((dir.Path() / "SMITH.GDX").string(), true);
+  EXPECT_TRUE(tail.Update());
+  ASSERT_EQ(tail.Lines().size(), 2U);
+  EXPECT_NE(tail.Lines()[1].find("Comments typed by the student"), std::string::npos);
+  EXPECT_FALSE(tail.Update());
 }
 
 struct HostileCase {

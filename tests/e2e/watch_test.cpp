@@ -207,7 +207,7 @@ TEST_F(WatchTest, WatchingALiveRoomChangesNoByteNoTimeAndNoDirectory) {
     ASSERT_TRUE(SignInUntilChooserLists(*exams.back(), student, "MULT.QSN"));
   }
   ASSERT_TRUE(ChooseQuestionFile(*exams[0], "MULT.QSN", "What is 6 times 7?"));
-  // One seat left by a killed run, one with only its encoded log.
+  // One seat left by a killed run.
   ::kill(exams[2]->ProgramPid(), SIGKILL);
   ASSERT_TRUE(exams[2]->WaitForExit());
   const RoomImage before = ImageOf(room);
@@ -228,6 +228,15 @@ TEST_F(WatchTest, WatchingALiveRoomChangesNoByteNoTimeAndNoDirectory) {
     watch->SendText("seat");
     watch->SendKeys({"Enter"});
     ASSERT_TRUE(watch->WaitForText("filter")) << watch->Screen();
+    // One seat's name leaves only its row.
+    watch->SendKeys({"/"});
+    ASSERT_TRUE(watch->WaitForText("Seat or student")) << watch->Screen();
+    watch->SendText("seat2");
+    watch->SendKeys({"Enter"});
+    ASSERT_TRUE(watch->WaitForText("filter \"seat2\"")) << watch->Screen();
+    WaitForRow(*watch, "seat2", Holding({"BAKER"}));
+    EXPECT_FALSE(watch->ScreenContains(" seat1 ")) << watch->Screen();
+    EXPECT_FALSE(watch->ScreenContains(" seat3 ")) << watch->Screen();
     EXPECT_EQ(RunAdmin({"watch", "--once", "-r", room.string()}, dir.Path()).exit, 0);
     EXPECT_EQ(RunAdmin({"watch", "--once", "--format", "csv", "-r", room.string()}, dir.Path()).exit, 0);
     watch->SendKeys({"F10"});
